@@ -1,0 +1,13 @@
+// The app on a stage: builds AppTimeline and every module that registers with it.
+#pragma once
+
+#include <memory>
+
+#include "platform/cli.hpp"
+#include "platform/stage.hpp"
+
+namespace app {
+
+std::unique_ptr<stage::cli::App> makeApp(stage::Stage& stage);
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// The command line: finds and loads the assets, builds the app on a stage, runs it headless or in a window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/headless/script.hpp"
+#include "platform/stage.hpp"
+
+namespace stage::cli {
+
+struct Options {
+  bool headless = false;
+  std::string script;  // file, or "-" for standard input
+  std::optional<std::uint64_t> seed;
+  std::string trace;
+  std::string assets;
+};
+
+// What the app is to the command line: something that lives as long as the stage runs.
+class App {
+ public:
+  virtual ~App() = default;
+};
+using AppFactory = std::function<std::unique_ptr<App>(Stage&)>;
+
+// A real device: opened before the stage is built (it provides sound and links), then runs the
+// stage until the app exits.
+class WindowFrontEnd {
+ public:
+  virtual ~WindowFrontEnd() = default;
+  virtual bool open(const Options& o, const StageDef& def, std::string& error) = 0;
+  virtual SoundOutput* sound() = 0;
+  virtual LinkOpener* links() = 0;
+  virtual int run(Stage& stage) = 0;  // the exit status
+};
+using WindowFactory = std::function<std::unique_ptr<WindowFrontEnd>()>;
+
+// Extra script commands and options a front end adds (screenshots).
+struct Extensions {
+  WindowFactory window;
+  std::vector<std::string> scriptVerbs;
+  headless::CommandHook scriptHook;
+};
+
+int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext = {});
+
+// The asset folder: --assets, else beside the executable, else the source tree it was built from.
+std::string findAssets(const std::string& given);
+
+}  // namespace stage::cli

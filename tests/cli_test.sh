@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The command line's exit codes and trace, on a fixture app and its assets.
+set -u
+cli=$1
+assets=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+check() {  # name, expected status, actual status
+  if [ "$2" != "$3" ]; then echo "FAIL $1: exit $3, expected $2"; fails=$((fails + 1)); else echo "ok   $1"; fi
+}
+
+"$cli" --headless --assets "$assets" --script "$assets/walk.txt" --seed 7 --trace "$tmp/trace.jsonl"
+check "walk passes" 0 $?
+grep -q '{"ev":"handler","ms":[0-9]*,"frame":3,"name":"kebtn_ba","event":"Click","object":"btn_ba"}' "$tmp/trace.jsonl"
+check "trace names the handler" 0 $?
+grep -q '"ev":"text".*"object":"txt_bilang","text":"ba"' "$tmp/trace.jsonl"
+check "trace has the text" 0 $?
+[ "$(tail -n 1 "$tmp/trace.jsonl")" = '{"ev":"exit","ms":133,"frame":3}' ]
+check "trace ends on exit" 0 $?
+
+printf 'frames 4\nexpect frame 9\n' | "$cli" --headless --assets "$assets" --script - 2>"$tmp/err"
+check "failed expect" 1 $?
+grep -q 'stdin:2: expect frame 9' "$tmp/err" && grep -q 'found frame 3' "$tmp/err"
+check "failed expect names line and finding" 0 $?
+
+printf 'frames 4\njump\n' | "$cli" --headless --assets "$assets" --script - 2>"$tmp/err"
+check "bad script" 2 $?
+grep -q 'line 2: unknown command "jump"' "$tmp/err"
+check "bad script names the line" 0 $?
+
+"$cli" --headless --assets "$assets" --seed x 2>/dev/null
+check "bad option" 2 $?
+
+mkdir "$tmp/bad" && printf '{"stage": {}, "scenes": [{"name": "a", "frames": 2, "labels": {"x": 3}}]}' >"$tmp/bad/stage.json"
+"$cli" --headless --assets "$tmp/bad" 2>"$tmp/err"
+check "bad assets" 3 $?
+grep -q 'stage.json: /scenes/0/labels/x: label "x" is on no frame' "$tmp/err"
+check "bad assets named" 0 $?
+
+echo "$fails failed"
+[ "$fails" = 0 ]

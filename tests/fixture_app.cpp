@@ -1,0 +1,21 @@
+// A tiny app on the real command line: frame 3 holds, its button writes "ba".
+#include "platform/cli.hpp"
+
+namespace {
+
+class FixtureApp final : public stage::cli::App {
+ public:
+  explicit FixtureApp(stage::Stage& st) {
+    st.defineHandler("kebtn_ba", [&st](const stage::Event&) { st.obj("txt_bilang").setText("ba"); });
+    st.bindFrameScript(3, "frame3", [&st] {
+      st.root().stop();
+      st.obj("btn_ba").on(stage::EventKind::Click, "kebtn_ba");
+    });
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return stage::cli::run(argc, argv, [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); });
+}

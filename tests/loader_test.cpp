@@ -1,0 +1,163 @@
+// The asset loader: what a good file gives, and that every bad one is rejected with file, place and fault.
+#include <gtest/gtest.h>
+
+#include "platform/loader.hpp"
+
+namespace {
+
+using stage::LoadError;
+using stage::loadStageFiles;
+
+const std::string kGood = R"({
+  "stage": {"width": 800, "height": 1280, "fps": 30},
+  "scenes": [
+    {"name": "menudepan", "frames": 10, "labels": {"awal": 5}},
+    {"name": "fathah", "frames": 5, "labels": {"a1a": 12}, "sounds": [{"frame": 2, "sound": "tring"}]}
+  ],
+  "include": ["fathah.json"],
+  "sounds": {"tring": {"ms": 300}},
+  "symbols": {
+    "btn": {"size": [120, 60]},
+    "talker": {"frames": 8, "end": "stop", "labels": {"bicara": 3},
+               "children": [{"name": "mulut", "kind": "Clip", "symbol": "btn", "frames": [3, 8], "depth": 2},
+                            {"name": "badan", "kind": "Button", "symbol": "btn"}]}
+  },
+  "placements": [
+    {"name": "btn_mulai", "kind": "Clip", "symbol": "talker", "frames": [5, 5], "at": [10, 20]}
+  ]
+})";
+
+const std::string kFathah = R"({
+  "placements": [
+    {"name": "txt_bilang", "kind": "TextLabel", "symbol": "btn", "scene": "fathah", "frames": [1, 5], "text": "?"},
+    {"name": "btn_ba", "kind": "Button", "symbol": "btn", "frames": [12, 12], "size": [200, 100], "depth": 3}
+  ]
+})";
+
+TEST(Loader, AGoodFileGivesScenesLabelsSymbolsPlacementsAndFields) {
+  const auto def = loadStageFiles({{"stage.json", kGood}, {"fathah.json", kFathah}});
+  ASSERT_EQ(def.root.scenes.size(), 2u);
+  EXPECT_EQ(def.root.frameCount, 15);
+  EXPECT_EQ(def.root.scenes[1].first, 11);
+  EXPECT_EQ(def.root.scenes[1].labels[0].frame, 12);
+  ASSERT_EQ(def.root.sounds.size(), 1u);
+  EXPECT_EQ(def.root.sounds[0].frame, 12) << "scene sound frames count within their scene";
+  const auto& talker = def.symbols[def.symbolIndex("talker")];
+  EXPECT_TRUE(talker.stopAtEnd);
+  EXPECT_EQ(talker.children[0].name, "badan") << "children sorted by depth";
+  EXPECT_EQ(talker.children[0].last, 8) << "a child with no frames stands on all of them";
+  ASSERT_EQ(def.root.children.size(), 3u);
+  const auto& txt = def.root.children[0];
+  EXPECT_EQ(txt.name, "btn_mulai");
+  EXPECT_EQ(txt.w, 100) << "a placement without a size takes its symbol's";
+  const auto& label = def.root.children[1];
+  EXPECT_EQ(label.first, 11);
+  EXPECT_EQ(label.last, 15);
+  EXPECT_FALSE(label.tapEnabled) << "text boxes let taps through unless told";
+  EXPECT_EQ(label.text, "?");
+  EXPECT_EQ(def.fieldNames.size(), 3u);
+  EXPECT_EQ(def.fieldNames[label.field], "txt_bilang");
+}
+
+// Each bad variant of the good file, and a fragment of the message it must give.
+struct BadCase {
+  const char* name;
+  std::string from, to;  // replace in stage.json
+  const char* message;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoaderRejects : public testing::TestWithParam<BadCase> {};
+
+TEST_P(LoaderRejects, WithFilePlaceAndFault) {
+  const auto& c = GetParam();
+  std::string main = kGood;
+  const auto at = main.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  main.replace(at, c.from.size(), c.to);
+  try {
+    loadStageFiles({{"stage.json", main}, {"fathah.json", kFathah}});
+    FAIL() << "accepted";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, LoaderRejects,
+    testing::Values(
+        BadCase{"LabelOnNoFrame", R"("awal": 5)", R"("awal": 11)",
+                "stage.json: /scenes/0/labels/awal: label \"awal\" is on no frame of scene \"menudepan\" (frames 1 to 10)"},
+        BadCase{"OverlappingScenes", R"({"name": "fathah", )", R"({"name": "fathah", "first": 9, )",
+                "stage.json: /scenes/1/first: scene \"fathah\" overlaps the scene before it, which ends on frame 10"},
+        BadCase{"GapBetweenScenes", R"({"name": "fathah", )", R"({"name": "fathah", "first": 13, )",
+                "leaves frames 11 to 12 in no scene"},
+        BadCase{"UnknownSymbol", R"("symbol": "talker", "frames": [5, 5])", R"("symbol": "nope", "frames": [5, 5])",
+                "stage.json: /placements/0/symbol: unknown symbol \"nope\""},
+        BadCase{"PlacementPastTheEnd", R"("frames": [5, 5])", R"("frames": [5, 16])", "the timeline has only 15 frames"},
+        BadCase{"BackwardsRun", R"("frames": [5, 5])", R"("frames": [5, 4])", "the last frame comes before the first"},
+        BadCase{"ChildPastItsSymbol", R"("frames": [3, 8])", R"("frames": [3, 9])", "the symbol has only 8 frames"},
+        BadCase{"UnknownKey", R"("at": [10, 20])", R"("at": [10, 20], "colour": 1)", "stage.json: /placements/0/colour: unknown key \"colour\""},
+        BadCase{"BadKind", R"("kind": "Clip", "symbol": "talker")", R"("kind": "Sprite", "symbol": "talker")",
+                "/placements/0/kind: must be \"Clip\", \"Button\" or \"TextLabel\""},
+        BadCase{"TextOnAButton", R"("at": [10, 20])", R"("at": [10, 20], "text": "x")", "only a TextLabel has a text"},
+        BadCase{"SelfContainingSymbol", R"("symbol": "btn", "frames": [3, 8])", R"("symbol": "talker", "frames": [3, 8])",
+                "symbol \"talker\" contains itself"},
+        BadCase{"SameNameTwiceOnAFrame", R"("placements": [)",
+                R"("placements": [{"name": "btn_mulai", "symbol": "btn", "frames": [1, 5]},)", "\"btn_mulai\" is already placed on frame 5"},
+        BadCase{"UnsafeInclude", R"("fathah.json")", R"("../fathah.json")", "/include/0: must be a relative path inside the asset folder"},
+        BadCase{"MissingInclude", R"("fathah.json")", R"("other.json")", "other.json: /: cannot be read"},
+        BadCase{"UnknownFrameSound", R"("sound": "tring")", R"("sound": "bell")", "unknown sound \"bell\""},
+        BadCase{"ZeroFps", R"("fps": 30)", R"("fps": 0)", "/stage/fps: must be a number from"},
+        BadCase{"HugeTimeline", R"("frames": 10,)", R"("frames": 999999999,)", "/scenes/0/frames: must be from 1 to 1000000"},
+        BadCase{"NotJson", R"("menudepan", "frames")", R"("menudepan" "frames")", "stage.json: /: not valid JSON at line 4"},
+        BadCase{"UnknownScene", R"("frames": [5, 5], "at")", R"("scene": "nope", "frames": [5, 5], "at")",
+                "/placements/0/scene: no scene \"nope\""}),
+    [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+TEST(Loader, SceneRelativeRunsAndIncludedFilesAreCheckedToo) {
+  std::string fathah = kFathah;
+  fathah.replace(fathah.find("[1, 5]"), 6, "[1, 6]");
+  try {
+    loadStageFiles({{"stage.json", kGood}, {"fathah.json", fathah}});
+    FAIL() << "accepted";
+  } catch (const LoadError& e) {
+    EXPECT_STREQ(e.what(), "fathah.json: /placements/0/frames: scene \"fathah\" has only 5 frames");
+  }
+}
+
+// Nothing crashes on any input: every prefix of a good file is a clean error.
+TEST(Loader, EveryTruncationOfAGoodFileIsACleanError) {
+  for (std::size_t n = 0; n < kGood.size() - 1; ++n) {
+    try {
+      loadStageFiles({{"stage.json", kGood.substr(0, n)}, {"fathah.json", kFathah}});
+      ADD_FAILURE() << "accepted a file cut at " << n;
+    } catch (const LoadError&) {
+    }
+  }
+}
+
+TEST(Loader, WrongTypesAnywhereAreCleanErrors) {
+  // Replace each value in turn with values of the wrong type.
+  const char* wrong[] = {"null", "\"x\"", "[]", "{}", "-1", "1.5", "true"};
+  for (std::size_t at = kGood.find(':'); at != std::string::npos; at = kGood.find(':', at + 1)) {
+    const auto end = kGood.find_first_of(",}", at + 1);
+    for (const char* w : wrong) {
+      std::string s = kGood.substr(0, at + 1) + " " + w + kGood.substr(end);
+      try {
+        loadStageFiles({{"stage.json", s}, {"fathah.json", kFathah}});
+      } catch (const LoadError&) {
+      }
+    }
+  }
+  SUCCEED();
+}
+
+TEST(Loader, SafePaths) {
+  for (const char* ok : {"a.json", "sounds/a.wav", "x/y/z.ogg"}) EXPECT_TRUE(stage::isSafeRelativePath(ok)) << ok;
+  for (const char* bad : {"", "/etc/passwd", "../a", "a/../../b", "a//b", "./a", "a\\b", "c:/x", "a/"})
+    EXPECT_FALSE(stage::isSafeRelativePath(bad)) << bad;
+}
+
+}  // namespace

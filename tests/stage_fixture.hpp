@@ -1,0 +1,90 @@
+// Test helpers: a stage built from inline JSON, with recording services.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/trace_file.hpp"
+#include "platform/loader.hpp"
+#include "platform/stage.hpp"
+
+namespace testing_support {
+
+class RecordingSound final : public stage::SoundOutput {
+ public:
+  int play(const stage::SoundDef& s) override {
+    playing.push_back(s.name);
+    return ++channels;
+  }
+  void stopAll() override {
+    playing.clear();
+    ++stops;
+  }
+  std::vector<std::string> playing;
+  int channels = 0;
+  int stops = 0;
+};
+
+class RecordingLinks final : public stage::LinkOpener {
+ public:
+  bool open(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+class FixedRandom final : public stage::RandomSource {
+ public:
+  double next() override { return values.empty() ? 0.0 : values[i++ % values.size()]; }
+  std::vector<double> values;
+  std::size_t i = 0;
+};
+
+// Loads the JSON as stage.json and builds a stage on it; the stage is not started.
+struct StageFixture {
+  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {}) {
+    more["stage.json"] = json;
+    def = std::make_unique<stage::StageDef>(stage::loadStageFiles(more));
+    stage::Stage::Services s;
+    s.sound = &sound;
+    s.links = &links;
+    s.trace = &trace;
+    s.random = &random;
+    st = std::make_unique<stage::Stage>(*def, s);
+    st->setViolationEcho(false);
+  }
+  stage::Stage& operator*() { return *st; }
+  stage::Stage* operator->() { return st.get(); }
+  int frame() { return st->root().currentFrame(); }
+  void tap(const std::string& name) {
+    auto* o = st->findShown(name);
+    ASSERT_NE(o, nullptr) << name << " is not shown";
+    const auto b = o->stageBounds();
+    st->pointerDown(b.x + b.w / 2, b.y + b.h / 2);
+    st->pointerUp(b.x + b.w / 2, b.y + b.h / 2);
+  }
+  // Handler names the trace shows, in order.
+  std::vector<std::string> handlersRun() const {
+    std::vector<std::string> out;
+    for (const auto& l : trace.lines) {
+      if (l.find("\"ev\":\"handler\"") == std::string::npos) continue;
+      const auto a = l.find("\"name\":\"") + 8;
+      out.push_back(l.substr(a, l.find('"', a) - a));
+    }
+    return out;
+  }
+
+  RecordingSound sound;
+  RecordingLinks links;
+  stage::headless::MemoryTrace trace;
+  FixedRandom random;
+  std::unique_ptr<stage::StageDef> def;
+  std::unique_ptr<stage::Stage> st;
+};
+
+}  // namespace testing_support
