@@ -1,11 +1,16 @@
 #include "app/app.hpp"
 
+#include "app/app_timeline.hpp"
+
 namespace app {
 
-namespace {
-class Placeholder final : public stage::cli::App {};
-}  // namespace
+Settings Settings::fromBuild() { return Settings{}; }
 
-std::unique_ptr<stage::cli::App> makeApp(stage::Stage&) { return std::make_unique<Placeholder>(); }
+// Every module of the app, in the order they bind; a new activity adds its line here.
+std::vector<AppTimeline::ModuleFactory> allModules() { return {}; }
+
+std::unique_ptr<stage::cli::App> makeApp(stage::Stage& stage) {
+  return std::make_unique<AppTimeline>(stage, Settings::fromBuild(), allModules());
+}
 
 }  // namespace app

@@ -312,9 +312,9 @@ class Loader {
   RawPlacement readPlacement(const Json& j, const Place& at, bool root) {
     if (++placementCount_ > kMaxPlacements) at.fail("more than 200000 placements");
     if (root)
-      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "scene", "at", "size", "depth", "tap", "text"});
+      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "scene", "at", "size", "depth", "tap", "text", "params", "keys"});
     else
-      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "at", "size", "depth", "tap", "text"});
+      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "at", "size", "depth", "tap", "text", "params", "keys"});
     RawPlacement r{{}, {}, at};
     if (!j.contains("name") || !j.contains("symbol")) at.fail("a placement needs \"name\" and \"symbol\"");
     r.def.name = getName(j["name"], at.at("name"));

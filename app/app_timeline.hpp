@@ -1,0 +1,55 @@
+// AppTimeline: the app's main timeline object; owns the app's modules, their state and their handlers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings.hpp"
+#include "platform/cli.hpp"
+#include "platform/stage.hpp"
+
+namespace app {
+
+class AppTimeline;
+
+// A part of the app (the shell, the lessons, the quiz, the bubble game...): it registers its frame
+// scripts, handlers and clip classes with AppTimeline when made, and keeps its state as members.
+class Module {
+ public:
+  virtual ~Module() = default;
+};
+
+class AppTimeline final : public stage::cli::App {
+ public:
+  using ModuleFactory = std::function<std::unique_ptr<Module>(AppTimeline&)>;
+
+  // Binds every module's frame scripts; nothing else happens until the stage starts.
+  AppTimeline(stage::Stage& stage, Settings settings, const std::vector<ModuleFactory>& modules);
+
+  stage::Stage& stage() { return *stage_; }
+  const Settings& settings() const { return settings_; }
+
+  // Registration, from a module's constructor.
+  void script(int frame, std::function<void()> fn);  // traced as "frame<N>"
+  void handler(std::string name, std::function<void(const stage::Event&)> fn);
+  void clipClass(const std::string& symbol, stage::ClipClass cls);
+
+  // The timeline's own operations.
+  void playFrom(stage::Target t, std::string_view scene = {}) { stage_->root().playFrom(t, scene); }
+  void stopAt(stage::Target t, std::string_view scene = {}) { stage_->root().stopAt(t, scene); }
+  void play() { stage_->root().play(); }
+  void stop() { stage_->root().stop(); }
+
+  // The placed object of that name on the current frame (an inert one, reported, if none).
+  stage::DisplayObject& obj(std::string_view name) { return stage_->obj(name); }
+
+ private:
+  stage::Stage* stage_;
+  Settings settings_;
+  std::vector<std::unique_ptr<Module>> modules_;
+};
+
+}  // namespace app
