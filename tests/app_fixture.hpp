@@ -1,0 +1,50 @@
+// The real app on its real assets, headless and seeded, for app-behaviour tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/app.hpp"
+#include "platform/headless/script.hpp"
+#include "platform/headless/trace_file.hpp"
+#include "platform/loader.hpp"
+#include "tests/stage_fixture.hpp"
+
+namespace testing_support {
+
+struct AppFixture {
+  explicit AppFixture(std::uint64_t seed = 1) : random(seed) {
+    def = std::make_unique<stage::StageDef>(stage::loadStageDir(HIJAIYAH_ASSETS_DIR));
+    stage::Stage::Services s;
+    s.sound = &sound;
+    s.links = &links;
+    s.trace = &trace;
+    s.random = &random;
+    st = std::make_unique<stage::Stage>(*def, s);
+    st->setViolationEcho(false);
+    app = app::makeApp(*st);
+  }
+  // Runs script lines (the headless commands); fails the test with the script's message.
+  void run(const std::string& script) {
+    std::istringstream in(script);
+    std::vector<stage::headless::Command> cmds;
+    auto parsed = stage::headless::parseScript(in, cmds);
+    ASSERT_EQ(parsed.exitCode, 0) << parsed.message;
+    auto r = stage::headless::runScript(*st, cmds, "script");
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+  }
+  int frame() { return st->root().currentFrame(); }
+
+  RecordingSound sound;
+  RecordingLinks links;
+  stage::headless::MemoryTrace trace;
+  stage::SeededRandom random;
+  std::unique_ptr<stage::StageDef> def;
+  std::unique_ptr<stage::Stage> st;
+  std::unique_ptr<stage::cli::App> app;
+};
+
+}  // namespace testing_support
