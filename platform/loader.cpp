@@ -1,6 +1,7 @@
 #include "platform/loader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -18,6 +19,8 @@ constexpr int kMaxSymbolFrames = 100'000;
 constexpr int kMaxPlacements = 200'000;
 constexpr int kMaxIncludeDepth = 8;
 constexpr double kMaxCoord = 1e6;
+constexpr std::size_t kMaxLookItems = 256;  // the renderer tells looks apart by a bit per item
+constexpr std::size_t kMaxPolygonPoints = 1000;
 
 // Where in which file a value stands, for messages.
 struct Place {
@@ -92,6 +95,48 @@ bool endStops(const Json& j, const Place& at) {
   return false;
 }
 
+Color getColor(const Json& j, const Place& at) {
+  const char* fault = "must be a colour \"#rrggbb\" or \"#rrggbbaa\"";
+  if (!j.is_string()) at.fail(fault);
+  const auto s = j.get<std::string>();
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+      s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    at.fail(fault);
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)); };
+  return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : std::uint8_t{255}};
+}
+
+// [x, y, w, h] with a size of 0 or more.
+void getBox(const Json& j, const Place& at, LookItem& it) {
+  if (!j.is_array() || j.size() != 4) at.fail("must be [x, y, width, height]");
+  it.x = static_cast<float>(getNum(j[0], at.at(0), -kMaxCoord, kMaxCoord));
+  it.y = static_cast<float>(getNum(j[1], at.at(1), -kMaxCoord, kMaxCoord));
+  it.w = static_cast<float>(getNum(j[2], at.at(2), 0, kMaxCoord));
+  it.h = static_cast<float>(getNum(j[3], at.at(3), 0, kMaxCoord));
+}
+
+Align getAlign(const Json& j, const Place& at, const char* start, const char* center, const char* end) {
+  const std::string fault = std::string("must be \"") + start + "\", \"" + center + "\" or \"" + end + "\"";
+  if (!j.is_string()) at.fail(fault);
+  const auto s = j.get<std::string>();
+  if (s == start) return Align::Start;
+  if (s == center) return Align::Center;
+  if (s == end) return Align::End;
+  at.fail(fault);
+}
+
+// The {name}s a text refers to, {text} included; a brace that does not close is a fault.
+std::vector<std::string> textParams(const std::string& text, const Place& at) {
+  std::vector<std::string> out;
+  for (std::size_t i = text.find('{'); i != std::string::npos; i = text.find('{', i + 1)) {
+    const auto close = text.find('}', i);
+    if (close == std::string::npos || close == i + 1 || text.find('{', i + 1) < close)
+      at.fail("\"{\" must open a {name} that closes with \"}\"");
+    out.push_back(text.substr(i + 1, close - i - 1));
+  }
+  return out;
+}
+
 // Labels as {"name": frame}; frames as the caller counts them, checked against [lo, hi].
 std::vector<LabelDef> getLabels(const Json& j, const Place& at, int lo, int hi, const std::string& where) {
   if (!j.is_object()) at.fail("must be an object of label names and frames");
@@ -117,13 +162,17 @@ struct RawPlacement {
   Place at;
   bool hasSize = false;
   bool hasFrames = false;
+  std::vector<std::uint8_t> keyHas;  // per key: which values it gives (kKey* bits)
 };
+
+constexpr std::uint8_t kKeyAt = 1, kKeyScale = 2, kKeyRotate = 4, kKeyAlpha = 8, kKeyTint = 16;
 
 struct RawSymbol {
   SymbolDef def;
   std::vector<RawPlacement> children;
   std::vector<std::pair<int, std::string>> sounds;
   Place at;
+  std::set<std::string> params;  // the {name}s its look shows, {text} aside
 };
 
 class Loader {
@@ -293,8 +342,228 @@ class Loader {
         for (std::size_t i = 0; i < kids.size(); ++i) r.children.push_back(readPlacement(kids[i], p.at("children").at(i), false));
       }
       if (s.contains("sounds")) r.sounds = readFrameSounds(s["sounds"], p.at("sounds"));
+      if (s.contains("look")) readLook(s["look"], p.at("look"), r);
       symbols_.push_back(std::move(r));
     }
+  }
+
+  void readLook(const Json& j, const Place& at, RawSymbol& sym) {
+    if (!j.is_array()) at.fail("must be a list of drawing items");
+    if (j.size() > kMaxLookItems) at.fail("more than " + std::to_string(kMaxLookItems) + " drawing items");
+    SymbolDef& def = sym.def;
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      const Place p = at.at(i);
+      LookItem it = readLookItem(j[i], p, def.frameCount);
+      if (it.kind == LookKind::Text)
+        for (auto& name : textParams(it.text, p.at("text")))
+          if (name != "text") sym.params.insert(std::move(name));
+      // Polygon lines straddle the outline; every other line lies inside its shape.
+      const float grow = it.kind == LookKind::Polygon && it.lined ? it.lineWidth / 2 : 0;
+      const float ix0 = it.x - grow, iy0 = it.y - grow, ix1 = it.x + it.w + grow, iy1 = it.y + it.h + grow;
+      if (!any) {
+        x0 = ix0, y0 = iy0, x1 = ix1, y1 = iy1;
+      } else {
+        x0 = std::min(x0, ix0), y0 = std::min(y0, iy0), x1 = std::max(x1, ix1), y1 = std::max(y1, iy1);
+      }
+      any = true;
+      def.look.push_back(std::move(it));
+    }
+    def.lookX = x0, def.lookY = y0, def.lookW = x1 - x0, def.lookH = y1 - y0;
+  }
+
+  LookItem readLookItem(const Json& j, const Place& at, int frames) {
+    if (!j.is_object()) at.fail("must be an object");
+    LookItem it;
+    const char* kinds[] = {"rect", "ellipse", "polygon", "text", "image"};
+    int found = 0;
+    for (int k = 0; k < 5; ++k)
+      if (j.contains(kinds[k])) {
+        it.kind = static_cast<LookKind>(k);
+        ++found;
+      }
+    if (found != 1) at.fail("an item is one of \"rect\", \"ellipse\", \"polygon\", \"text\" or \"image\"");
+    switch (it.kind) {
+      case LookKind::Rect:
+        onlyKeys(j, at, {"rect", "radius", "fill", "line", "lineWidth", "frames"});
+        break;
+      case LookKind::Ellipse:
+        onlyKeys(j, at, {"ellipse", "fill", "line", "lineWidth", "frames"});
+        break;
+      case LookKind::Polygon:
+        onlyKeys(j, at, {"polygon", "fill", "line", "lineWidth", "frames"});
+        break;
+      case LookKind::Text:
+        onlyKeys(j, at, {"text", "box", "size", "color", "align", "valign", "bold", "frames"});
+        break;
+      case LookKind::Image:
+        onlyKeys(j, at, {"image", "box", "frames"});
+        break;
+    }
+    if (it.kind == LookKind::Rect) getBox(j["rect"], at.at("rect"), it);
+    if (it.kind == LookKind::Ellipse) getBox(j["ellipse"], at.at("ellipse"), it);
+    if (it.kind == LookKind::Polygon) {
+      const auto& pts = j["polygon"];
+      const Place p = at.at("polygon");
+      if (!pts.is_array() || pts.size() < 3 || pts.size() > kMaxPolygonPoints)
+        p.fail("must be a list of 3 to " + std::to_string(kMaxPolygonPoints) + " points [x, y]");
+      for (std::size_t k = 0; k < pts.size(); ++k) {
+        auto [px, py] = getPair(pts[k], p.at(k), -kMaxCoord);
+        it.points.push_back(px);
+        it.points.push_back(py);
+      }
+      float bx0 = it.points[0], by0 = it.points[1], bx1 = bx0, by1 = by0;
+      for (std::size_t k = 0; k < it.points.size(); k += 2) {
+        bx0 = std::min(bx0, it.points[k]), bx1 = std::max(bx1, it.points[k]);
+        by0 = std::min(by0, it.points[k + 1]), by1 = std::max(by1, it.points[k + 1]);
+      }
+      it.x = bx0, it.y = by0, it.w = bx1 - bx0, it.h = by1 - by0;
+    }
+    if (it.kind <= LookKind::Polygon) {
+      if (j.contains("fill")) it.fill = getColor(j["fill"], at.at("fill")), it.filled = true;
+      if (j.contains("line")) it.line = getColor(j["line"], at.at("line")), it.lined = true;
+      if (j.contains("lineWidth"))
+        it.lineWidth = static_cast<float>(getNum(j["lineWidth"], at.at("lineWidth"), 0, 1000));
+      if (!it.filled && !it.lined) at.fail("a shape needs \"fill\", \"line\" or both");
+      if (j.contains("radius")) {
+        it.radius = static_cast<float>(getNum(j["radius"], at.at("radius"), 0, kMaxCoord));
+        it.radius = std::min({it.radius, it.w / 2, it.h / 2});
+      }
+    } else {
+      if (!j.contains("box")) at.fail("a text or an image needs a \"box\"");
+      getBox(j["box"], at.at("box"), it);
+    }
+    if (it.kind == LookKind::Text) {
+      if (!j["text"].is_string()) at.at("text").fail("must be a text");
+      it.text = j["text"].get<std::string>();
+      if (j.contains("size")) it.size = static_cast<float>(getNum(j["size"], at.at("size"), 1, 2000));
+      if (j.contains("color")) it.color = getColor(j["color"], at.at("color"));
+      if (j.contains("align")) it.align = getAlign(j["align"], at.at("align"), "left", "center", "right");
+      if (j.contains("valign")) it.valign = getAlign(j["valign"], at.at("valign"), "top", "middle", "bottom");
+      if (j.contains("bold")) it.bold = getBool(j["bold"], at.at("bold"));
+    }
+    if (it.kind == LookKind::Image) {
+      const auto& f = j["image"];
+      if (!f.is_string() || !isSafeRelativePath(f.get<std::string>()))
+        at.at("image").fail("must be a relative path inside the asset folder");
+      it.image = f.get<std::string>();
+      if (opts_.fileExists && !opts_.fileExists(it.image))
+        at.at("image").fail("file \"" + it.image + "\" does not exist");
+      if (!opts_.baseDir.empty()) it.image = (opts_.baseDir / it.image).string();
+    }
+    if (j.contains("frames")) {
+      const auto& f = j["frames"];
+      const Place p = at.at("frames");
+      if (f.is_array()) {
+        if (f.size() != 2) p.fail("must be a frame or a pair [first, last]");
+        it.first = getInt(f[0], p.at(0), 1, frames);
+        it.last = getInt(f[1], p.at(1), 1, frames);
+      } else {
+        it.first = it.last = getInt(f, p, 1, frames);
+      }
+      if (it.last < it.first) p.fail("the last frame comes before the first");
+    }
+    return it;
+  }
+
+  void readParams(const Json& j, const Place& at, PlacementDef& def) {
+    if (!j.is_object()) at.fail("must be an object of names and texts");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!it.value().is_string()) at.at(it.key()).fail("must be a text");
+      if (it.key() == "text") at.at(it.key()).fail("{text} is a text box's own text, not a param");
+      def.params.emplace_back(it.key(), it.value().get<std::string>());
+    }
+  }
+
+  // Key frames count like the placement's "frames" (within its scene when it names one).
+  void readKeys(const Json& j, const Place& at, RawPlacement& r, int frameOffset) {
+    if (!j.is_array() || j.empty()) at.fail("must be a list of at least one key");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      const Place p = at.at(i);
+      const Json& k = j[i];
+      onlyKeys(k, p, {"frame", "at", "scale", "rotate", "alpha", "tint"});
+      if (!k.contains("frame")) p.fail("a key needs a \"frame\"");
+      KeyFrame key;
+      std::uint8_t has = 0;
+      key.frame = getInt(k["frame"], p.at("frame"), 1, kMaxFrames) + frameOffset;
+      if (i > 0 && key.frame <= r.def.keys.back().frame) p.at("frame").fail("keys must go in rising frame order");
+      if (k.contains("at")) std::tie(key.x, key.y) = getPair(k["at"], p.at("at"), -kMaxCoord), has |= kKeyAt;
+      if (k.contains("scale")) {
+        std::tie(key.scaleX, key.scaleY) = getPair(k["scale"], p.at("scale"), 0);
+        if (key.scaleX > 100 || key.scaleY > 100) p.at("scale").fail("must be from 0 to 100");
+        has |= kKeyScale;
+      }
+      if (k.contains("rotate"))
+        key.rotate = static_cast<float>(getNum(k["rotate"], p.at("rotate"), -36000, 36000)), has |= kKeyRotate;
+      if (k.contains("alpha"))
+        key.alpha = static_cast<float>(getNum(k["alpha"], p.at("alpha"), 0, 1)), has |= kKeyAlpha;
+      if (k.contains("tint")) key.tint = getColor(k["tint"], p.at("tint")), has |= kKeyTint;
+      r.def.keys.push_back(key);
+      r.keyHas.push_back(has);
+    }
+  }
+
+  // Gives every key every value: one a key leaves out follows the line between the keys around it
+  // that give it (or the nearest one, or the placement's own), so interpolating whole keys later
+  // is the same as interpolating each value on its own.
+  static void fillKeys(RawPlacement& r) {
+    auto& keys = r.def.keys;
+    auto track = [&](std::uint8_t bit, auto&& get, auto&& set, std::array<float, 4> fallback) {
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (r.keyHas[i] & bit) continue;
+        std::size_t a = i, b = i;
+        while (a-- > 0 && !(r.keyHas[a] & bit)) {
+        }
+        while (++b < keys.size() && !(r.keyHas[b] & bit)) {
+        }
+        const bool hasA = a < keys.size(), hasB = b < keys.size();
+        std::array<float, 4> v = fallback;
+        if (hasA && hasB) {
+          const float t =
+              static_cast<float>(keys[i].frame - keys[a].frame) / static_cast<float>(keys[b].frame - keys[a].frame);
+          const auto va = get(keys[a]), vb = get(keys[b]);
+          for (int c = 0; c < 4; ++c) v[c] = va[c] + (vb[c] - va[c]) * t;
+        } else if (hasA || hasB) {
+          v = get(keys[hasA ? a : b]);
+        }
+        set(keys[i], v);
+      }
+    };
+    track(
+        kKeyAt,
+        [](const KeyFrame& k) {
+          return std::array<float, 4>{k.x, k.y, 0, 0};
+        },
+        [](KeyFrame& k, const std::array<float, 4>& v) { k.x = v[0], k.y = v[1]; }, {r.def.x, r.def.y, 0, 0});
+    track(
+        kKeyScale,
+        [](const KeyFrame& k) {
+          return std::array<float, 4>{k.scaleX, k.scaleY, 0, 0};
+        },
+        [](KeyFrame& k, const std::array<float, 4>& v) { k.scaleX = v[0], k.scaleY = v[1]; }, {1, 1, 0, 0});
+    track(
+        kKeyRotate,
+        [](const KeyFrame& k) {
+          return std::array<float, 4>{k.rotate, 0, 0, 0};
+        },
+        [](KeyFrame& k, const std::array<float, 4>& v) { k.rotate = v[0]; }, {0, 0, 0, 0});
+    track(
+        kKeyAlpha,
+        [](const KeyFrame& k) {
+          return std::array<float, 4>{k.alpha, 0, 0, 0};
+        },
+        [](KeyFrame& k, const std::array<float, 4>& v) { k.alpha = v[0]; }, {1, 0, 0, 0});
+    track(
+        kKeyTint,
+        [](const KeyFrame& k) {
+          return std::array<float, 4>{float(k.tint.r), float(k.tint.g), float(k.tint.b), float(k.tint.a)};
+        },
+        [](KeyFrame& k, const std::array<float, 4>& v) {
+          auto c = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 255.0f))); };
+          k.tint = {c(v[0]), c(v[1]), c(v[2]), c(v[3])};
+        },
+        {255, 255, 255, 255});
   }
 
   std::vector<std::pair<int, std::string>> readFrameSounds(const Json& j, const Place& at) {
@@ -345,6 +614,7 @@ class Loader {
     } else if (root) {
       at.fail("a placement on the main timeline needs \"frames\"");
     }
+    int sceneOffset = 0;
     if (j.contains("scene")) {
       const std::string scene = getName(j["scene"], at.at("scene"));
       const SceneDef* sc = nullptr;
@@ -353,8 +623,9 @@ class Loader {
       if (sc == nullptr) at.at("scene").fail("no scene \"" + scene + "\"");
       if (r.def.last > sc->count)
         at.at("frames").fail("scene \"" + scene + "\" has only " + std::to_string(sc->count) + " frames");
-      r.def.first += sc->first - 1;
-      r.def.last += sc->first - 1;
+      sceneOffset = sc->first - 1;
+      r.def.first += sceneOffset;
+      r.def.last += sceneOffset;
     }
     if (root && r.def.last > out_.root.frameCount)
       at.at("frames").fail("the timeline has only " + std::to_string(out_.root.frameCount) + " frames");
@@ -371,6 +642,8 @@ class Loader {
       if (r.def.kind != ObjectKind::TextLabel) at.at("text").fail("only a TextLabel has a text");
       r.def.text = j["text"].get<std::string>();
     }
+    if (j.contains("params")) readParams(j["params"], at.at("params"), r.def);
+    if (j.contains("keys")) readKeys(j["keys"], at.at("keys"), r, sceneOffset);
     return r;
   }
 
@@ -388,6 +661,17 @@ class Loader {
       r.def.w = s.width;
       r.def.h = s.height;
     }
+    for (std::size_t i = 0; i < r.def.keys.size(); ++i)
+      if (r.def.keys[i].frame > parentFrames)
+        r.at.at("keys").at(i).at("frame").fail("the timeline has only " + std::to_string(parentFrames) + " frames");
+    fillKeys(r);
+    const RawSymbol& raw = symbols_[r.def.symbol];
+    for (const auto& name : raw.params)
+      if (r.def.param(name) == nullptr)
+        r.at.at("params").fail("symbol \"" + s.name + "\" shows {" + name + "}, which these params do not give");
+    for (const auto& [name, value] : r.def.params)
+      if (raw.params.count(name) == 0)
+        r.at.at("params").at(name).fail("symbol \"" + s.name + "\" shows no {" + name + "}");
   }
 
   void resolve() {
@@ -403,6 +687,7 @@ class Loader {
         out_.symbols[i].children.push_back(c.def);
       }
       sortByDepth(out_.symbols[i].children);
+      for (const auto& c : out_.symbols[i].children) out_.symbols[i].keyedChildren |= !c.keys.empty();
       out_.symbols[i].sounds = frameSounds(r.sounds, r.at.at("sounds"), r.def.frameCount);
     }
     checkCycles();
@@ -411,6 +696,7 @@ class Loader {
       out_.root.children.push_back(r.def);
     }
     checkRootNames();
+    for (const auto& p : out_.root.children) out_.root.keyedChildren |= !p.keys.empty();
     out_.root.sounds = frameSounds(rootSounds_, scenesAt_, out_.root.frameCount);
     sortByDepth(out_.root.children);
     for (auto& p : out_.root.children) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace stage {
@@ -26,6 +28,43 @@ struct SceneDef {
   int last() const { return first + count - 1; }
 };
 
+// An sRGB colour with straight alpha.
+struct Color {
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool operator==(const Color&) const = default;
+};
+
+enum class LookKind : std::uint8_t { Rect, Ellipse, Polygon, Text, Image };
+enum class Align : std::uint8_t { Start, Center, End };  // left/top, center/middle, right/bottom
+
+// One drawing item of a symbol's look, in the symbol's own coordinates.
+struct LookItem {
+  LookKind kind = LookKind::Rect;
+  float x = 0, y = 0, w = 0, h = 0;  // rect, ellipse, text box, image box; a polygon's bounding box
+  float radius = 0;                  // rect corners
+  std::vector<float> points;         // polygon: x0, y0, x1, y1, ...
+  bool filled = false, lined = false;
+  Color fill, line;
+  float lineWidth = 1;
+  std::string text;  // text with {name} and {text} as written
+  float size = 32;   // text height in pixels
+  Color color{0, 0, 0, 255};
+  Align align = Align::Center, valign = Align::Center;
+  bool bold = false;
+  std::string image;              // resolved path of the picture
+  int first = 1, last = 1 << 30;  // own frames it is drawn on
+};
+
+// Where a placement stands and how it is drawn on one frame of its parent.
+struct KeyFrame {
+  int frame = 1;  // the parent's frame number
+  float x = 0, y = 0;
+  float scaleX = 1, scaleY = 1;
+  float rotate = 0;  // degrees clockwise, about the object's centre
+  float alpha = 1;
+  Color tint;  // multiplies the object's colours
+};
+
 struct FrameSound {
   int frame = 1;
   int sound = -1;  // index into StageDef::sounds
@@ -43,6 +82,14 @@ struct PlacementDef {
   bool tapEnabled = true;
   std::string text;  // a TextLabel's initial text
   int field = -1;    // root placements only: index of the AppTimeline field of this name
+  std::vector<std::pair<std::string, std::string>> params;  // texts for the symbol's {name}s
+  std::vector<KeyFrame> keys;  // sorted by frame; every key holds every value (filled in by the loader)
+
+  const std::string* param(std::string_view key) const {
+    for (const auto& [k, v] : params)
+      if (k == key) return &v;
+    return nullptr;
+  }
 };
 
 // A symbol: the definition of a clip's (or button's, or text box's) own timeline and contents.
@@ -55,6 +102,10 @@ struct SymbolDef {
   std::vector<SceneDef> scenes;  // exactly one (unnamed) for symbols; the root has the app's scenes
   std::vector<PlacementDef> children;  // sorted by depth
   std::vector<FrameSound> sounds;      // sorted by frame
+  // Drawn in order, before the children; lookX.. is what it covers, in own coordinates.
+  std::vector<LookItem> look;
+  float lookX = 0, lookY = 0, lookW = 0, lookH = 0;
+  bool keyedChildren = false;  // some child placement has keys
 };
 
 struct SoundDef {

@@ -103,10 +103,37 @@ DisplayObject::~DisplayObject() {
     if (c) c->parent_ = nullptr;
 }
 
-void DisplayObject::setX(float v) { x_ = v; }
-void DisplayObject::setY(float v) { y_ = v; }
-void DisplayObject::setWidth(float v) { w_ = v; }
-void DisplayObject::setHeight(float v) { h_ = v; }
+void DisplayObject::takeGeometry() {
+  geometryFromKeys_ = false;
+  keyScaleX_ = keyScaleY_ = 1;
+}
+void DisplayObject::setX(float v) { takeGeometry(), x_ = v; }
+void DisplayObject::setY(float v) { takeGeometry(), y_ = v; }
+void DisplayObject::setWidth(float v) { takeGeometry(), w_ = v; }
+void DisplayObject::setHeight(float v) { takeGeometry(), h_ = v; }
+
+void DisplayObject::followKeys(int parentFrame) {
+  const auto& keys = placement_->keys;
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), parentFrame, [](int f, const KeyFrame& k) { return f < k.frame; });
+  const KeyFrame& a = next == keys.begin() ? *next : *(next - 1);
+  const KeyFrame& b = next == keys.end() ? a : *next;
+  const float t = &a == &b ? 0.0f : static_cast<float>(parentFrame - a.frame) / static_cast<float>(b.frame - a.frame);
+  auto mix = [t](float u, float v) { return u + (v - u) * t; };
+  auto mixByte = [&](std::uint8_t u, std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(mix(u, v))); };
+  if (geometryFromKeys_) {
+    keyScaleX_ = mix(a.scaleX, b.scaleX);
+    keyScaleY_ = mix(a.scaleY, b.scaleY);
+    x_ = mix(a.x, b.x);
+    y_ = mix(a.y, b.y);
+    w_ = placement_->w * keyScaleX_;
+    h_ = placement_->h * keyScaleY_;
+  }
+  alpha_ = mix(a.alpha, b.alpha);
+  rotate_ = mix(a.rotate, b.rotate);
+  tint_ = {mixByte(a.tint.r, b.tint.r), mixByte(a.tint.g, b.tint.g), mixByte(a.tint.b, b.tint.b),
+           mixByte(a.tint.a, b.tint.a)};
+}
 
 Rect DisplayObject::stageBounds() const {
   Rect r{x_, y_, w_, h_};
@@ -385,6 +412,7 @@ void Stage::enterFrame(DisplayObject& o, int frame, bool play) {
   o.shownFrom_ = epoch_;
   const std::uint64_t mine = ++o.jumps_;
   syncChildren(o);
+  if (o.jumps_ == mine && o.alive_ && o.symbol_->keyedChildren) applyKeys(o);
   if (o.jumps_ == mine && o.alive_) {
     if (o.isRoot_ && tracing()) trace("enter").str("scene", o.currentScene().name).end();
     playFrameSounds(o);
@@ -443,6 +471,11 @@ void Stage::syncChildren(DisplayObject& o) {
   }
 }
 
+void Stage::applyKeys(DisplayObject& o) {
+  for (const auto& c : o.placed_)
+    if (c && !c->placement_->keys.empty()) c->followKeys(o.frame_);
+}
+
 ObjectPtr Stage::instantiate(const PlacementDef& p, DisplayObject* parent) {
   return makeObject(def_->symbols[p.symbol], &p, p.kind, p.name, parent);
 }
@@ -452,6 +485,7 @@ ObjectPtr Stage::makeObject(const SymbolDef& sym, const PlacementDef* p, ObjectK
   auto obj = std::make_shared<DisplayObject>(this, &sym, p, kind, std::move(name));
   obj->serial_ = nextSerial_++;
   obj->parent_ = parent;
+  if (p != nullptr && !p->keys.empty() && parent != nullptr) obj->followKeys(parent->frame_);
   auto it = classes_.find(&sym);
   if (it != classes_.end()) obj->class_ = &it->second;
   enterFrame(*obj, 1, kind == ObjectKind::Clip);
@@ -485,6 +519,13 @@ void Stage::releaseObject(DisplayObject& o) {
 
 std::int64_t Stage::nextIntervalUs() const {
   return std::llround(static_cast<double>(interval_ + 1) * 1e6 / def_->fps);
+}
+
+std::int64_t Stage::nextDueUs() const {
+  std::int64_t due = nextIntervalUs();
+  for (const auto& t : timers_)
+    if (t->running_) due = std::min(due, t->nextDueUs_);
+  return due;
 }
 
 SecondTimer* Stage::nextTimer() {

@@ -123,12 +123,21 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setHeight(float v);
   Rect stageBounds() const;
 
+  // How it is drawn, from its keys: alpha, rotation (degrees about its centre), tint; and the part of
+  // its size that comes from keyed scale (drawing stretches cached art by it).
+  float alpha() const { return alpha_; }
+  float rotation() const { return rotate_; }
+  Color tint() const { return tint_; }
+  float keyScaleX() const { return keyScaleX_; }
+  float keyScaleY() const { return keyScaleY_; }
+
   bool tapEnabled() const { return tapEnabled_; }
   void setTapEnabled(bool on) { tapEnabled_ = on; }
 
   // On the display: not taken off, and every parent on the display too.
   bool shown() const;
   bool onDisplay() const { return onDisplay_; }
+  bool live() const { return alive_; }  // false once its parent's playhead left its run
 
   // TextLabel
   const std::string& text() const { return text_; }
@@ -160,6 +169,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  private:
   friend class Stage;
   void rebuildDisplayList();
+  void followKeys(int parentFrame);
+  void takeGeometry();  // code set the geometry: keys stop moving and sizing it
 
   Stage* stage_;
   const SymbolDef* symbol_;
@@ -170,6 +181,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   DisplayObject* parent_ = nullptr;
   float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
   bool tapEnabled_ = true;
+  bool geometryFromKeys_ = true;
+  float alpha_ = 1, rotate_ = 0, keyScaleX_ = 1, keyScaleY_ = 1;
+  Color tint_;
   bool onDisplay_ = true;
   bool alive_ = true;  // false once its frame run is left
   std::string text_;
@@ -281,6 +295,7 @@ class Stage {
   void advanceFrames(int n);  // exactly n more intervals (and the timer ticks due meanwhile)
   std::int64_t nowUs() const { return nowUs_; }
   std::int64_t nextIntervalUs() const;
+  std::int64_t nextDueUs() const;  // the next interval or timer tick, whichever comes first
   std::uint64_t intervals() const { return interval_; }
 
   // Input from the front end, in stage coordinates.
@@ -350,6 +365,7 @@ class Stage {
   void jump(DisplayObject& o, Target t, std::string_view scene, bool play, const char* op);
   void enterFrame(DisplayObject& o, int frame, bool play);
   void syncChildren(DisplayObject& o);
+  void applyKeys(DisplayObject& o);
   void releaseObject(DisplayObject& o);
   void runInterval();
   bool advanceClips(DisplayObject& parent, std::uint32_t rootVersionAtStart);

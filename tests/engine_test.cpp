@@ -513,3 +513,64 @@ TEST(Trace, RecordsEntersHandlersTextsClipsSoundsAndExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip keyed on the main timeline, holding a child keyed on the clip's own frames.
+const char* kKeyed = R"({
+  "stage": {"width": 800, "height": 1280, "fps": 30},
+  "scenes": [{"name": "gerak", "frames": 21}],
+  "symbols": {
+    "dot": {"size": [10, 10]},
+    "mover": {"size": [100, 100], "frames": 5,
+              "children": [{"name": "eye", "symbol": "dot", "at": [0, 0],
+                            "keys": [{"frame": 1, "at": [0, 0]}, {"frame": 5, "at": [80, 0]}]}]}
+  },
+  "placements": [
+    {"name": "mc_gerak", "kind": "Clip", "symbol": "mover", "frames": [1, 21], "at": [0, 0],
+     "keys": [{"frame": 1, "at": [0, 500], "scale": [1, 1], "rotate": 0, "alpha": 0, "tint": "#000000"},
+              {"frame": 11, "at": [200, 500], "scale": [2, 2], "rotate": 90, "alpha": 1, "tint": "#ffffff"}]}
+  ]
+})";
+
+}  // namespace
+
+TEST(Keys, KeyedGeometryMovesBoundsAndTapsWhileDrawingValuesFollowToo) {
+  StageFixture t(kKeyed);
+  t->start();
+  auto* clip = t->findShown("mc_gerak");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->x(), 0) << "a new object stands where its parent's frame keys it";
+  EXPECT_EQ(clip->y(), 500);
+  EXPECT_EQ(clip->alpha(), 0);
+  t->advanceFrames(6);  // frame 6: half way from key 1 to key 11
+  EXPECT_EQ(t.frame(), 6);
+  EXPECT_FLOAT_EQ(clip->x(), 100);
+  EXPECT_FLOAT_EQ(clip->width(), 150) << "scale sizes it from its top-left corner";
+  EXPECT_FLOAT_EQ(clip->keyScaleX(), 1.5f);
+  EXPECT_FLOAT_EQ(clip->alpha(), 0.5f);
+  EXPECT_FLOAT_EQ(clip->rotation(), 45);
+  EXPECT_EQ(clip->tint(), (stage::Color{128, 128, 128, 255}));
+  EXPECT_EQ(t->hitTest(110, 640), clip) << "taps follow the keyed bounds";
+  EXPECT_EQ(t->hitTest(50, 640), nullptr);
+  t->advanceFrames(10);  // past the last key, it holds
+  EXPECT_FLOAT_EQ(clip->x(), 200);
+  EXPECT_FLOAT_EQ(clip->width(), 200);
+
+  // The child's keys run on the clip's own frames, and its bounds scale with the clip.
+  auto* eye = clip->child("eye");
+  ASSERT_NE(eye, nullptr);
+  const int own = clip->currentFrame();
+  EXPECT_FLOAT_EQ(eye->x(), 20.0f * static_cast<float>(own - 1));
+  EXPECT_FLOAT_EQ(eye->stageBounds().x, 200 + 2 * eye->x());
+  EXPECT_EQ(t->hitTest(eye->stageBounds().x + 1, 501), eye);
+
+  // Code that sets the geometry takes it over: keys no longer move the object, but still fade it.
+  t->root().stopAt(1);
+  clip = t->findShown("mc_gerak");
+  clip->setX(600);
+  t->root().stopAt(6);
+  EXPECT_EQ(clip->x(), 600);
+  EXPECT_EQ(clip->keyScaleX(), 1);
+  EXPECT_FLOAT_EQ(clip->alpha(), 0.5f);
+}

@@ -116,6 +116,101 @@ INSTANTIATE_TEST_SUITE_P(
                 "/placements/0/scene: no scene \"nope\""}),
     [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
+// The drawing format: looks, params and keys.
+const std::string kLooks = R"({
+  "stage": {"width": 800, "height": 1280, "fps": 30},
+  "scenes": [{"name": "a", "frames": 10}, {"name": "b", "frames": 30}],
+  "symbols": {
+    "tombol": {"size": [240, 240], "frames": 12, "look": [
+      {"rect": [0, 0, 240, 240], "radius": 500, "fill": "#ffd54a", "line": "#5d403780", "lineWidth": 6},
+      {"polygon": [[-10, 0], [40, 0], [20, 30]], "line": "#e53935", "lineWidth": 4, "frames": [5, 9]},
+      {"text": "{arab} {text}", "box": [0, 20, 240, 140], "size": 110, "align": "right", "valign": "top", "bold": true}
+    ]}
+  },
+  "placements": [
+    {"name": "btn_ba", "symbol": "tombol", "scene": "b", "frames": [1, 30], "at": [10, 20], "params": {"arab": "بَ"},
+     "keys": [{"frame": 1, "alpha": 0}, {"frame": 11, "at": [110, 20], "tint": "#000000"}, {"frame": 21, "alpha": 1, "scale": [2, 2]}]}
+  ]
+})";
+
+TEST(LoaderLooks, ItemsParamsAndKeysAreReadAndEveryKeyGetsEveryValue) {
+  const auto def = loadStageFiles({{"stage.json", kLooks}});
+  const auto& look = def.symbols[def.symbolIndex("tombol")].look;
+  ASSERT_EQ(look.size(), 3u);
+  EXPECT_EQ(look[0].radius, 120) << "a corner radius is at most half the shorter side";
+  EXPECT_EQ(look[0].line, (stage::Color{0x5d, 0x40, 0x37, 0x80}));
+  EXPECT_TRUE(look[0].filled && look[0].lined);
+  EXPECT_FALSE(look[1].filled);
+  EXPECT_EQ(look[1].x, -10);
+  EXPECT_EQ(look[1].h, 30) << "a polygon's box is its points' bounds";
+  EXPECT_EQ(look[1].first, 5);
+  EXPECT_EQ(look[2].align, stage::Align::End);
+  EXPECT_EQ(look[2].valign, stage::Align::Start);
+  EXPECT_EQ(look[2].color, (stage::Color{0, 0, 0, 255})) << "text is black unless told";
+  const auto& sym = def.symbols[def.symbolIndex("tombol")];
+  EXPECT_EQ(sym.lookX, -12) << "the look's bounds take in a polygon's line, which straddles its outline";
+  const auto& p = def.root.children[0];
+  ASSERT_NE(p.param("arab"), nullptr);
+  EXPECT_EQ(*p.param("arab"), "بَ");
+  ASSERT_EQ(p.keys.size(), 3u);
+  EXPECT_EQ(p.keys[0].frame, 11) << "key frames count within the placement's scene";
+  EXPECT_EQ(p.keys[0].x, 110) << "before the first key that gives a value, that key's value holds";
+  EXPECT_EQ(p.keys[1].alpha, 0.5f) << "a value a key leaves out lies on the line between the keys that give it";
+  EXPECT_EQ(p.keys[2].x, 110) << "after the last key that gives it, it holds";
+  EXPECT_EQ(p.keys[1].scaleX, 2);
+  EXPECT_EQ(p.keys[1].rotate, 0) << "a value no key gives keeps its default";
+  EXPECT_EQ(p.keys[0].tint, (stage::Color{0, 0, 0, 255}));
+  EXPECT_TRUE(def.root.keyedChildren);
+}
+
+class LoaderRejectsLooks : public testing::TestWithParam<BadCase> {};
+
+TEST_P(LoaderRejectsLooks, WithFilePlaceAndFault) {
+  const auto& c = GetParam();
+  std::string main = kLooks;
+  const auto at = main.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  main.replace(at, c.from.size(), c.to);
+  try {
+    loadStageFiles({{"stage.json", main}});
+    FAIL() << "accepted";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadLooks, LoaderRejectsLooks,
+    testing::Values(
+        BadCase{"TwoKindsInOneItem", R"({"rect": [0, 0, 240, 240],)",
+                R"({"rect": [0, 0, 240, 240], "ellipse": [0, 0, 1, 1],)",
+                "stage.json: /symbols/tombol/look/0: an item is one of"},
+        BadCase{"KeyOfAnotherKind", R"("radius": 500,)", R"("radius": 500, "size": 3,)",
+                "/look/0/size: unknown key \"size\""},
+        BadCase{"BadColour", R"("#ffd54a")", R"("#ffd54")", "/look/0/fill: must be a colour"},
+        BadCase{"ShapeWithNeitherFillNorLine", R"("line": "#e53935", "lineWidth": 4,)", "",
+                "/look/1: a shape needs \"fill\", \"line\" or both"},
+        BadCase{"NegativeSize", "[0, 0, 240, 240], \"radius\"", "[0, 0, -240, 240], \"radius\"",
+                "/look/0/rect/2: must be a number from 0"},
+        BadCase{"ItemPastTheSymbolsFrames", R"("frames": [5, 9])", R"("frames": [5, 13])",
+                "/look/1/frames/1: must be from 1 to 12"},
+        BadCase{"TextWithoutBox", R"("box": [0, 20, 240, 140], )", "", "/look/2: a text or an image needs a \"box\""},
+        BadCase{"BadAlign", R"("align": "right")", R"("align": "end")",
+                "/look/2/align: must be \"left\", \"center\" or \"right\""},
+        BadCase{"UnclosedBrace", R"("{arab} {text}")", R"("{arab} {text")", "/look/2/text: \"{\" must open a {name}"},
+        BadCase{"ParamMissing", R"("params": {"arab": "بَ"})", R"("params": {})",
+                "/placements/0/params: symbol \"tombol\" shows {arab}, which these params do not give"},
+        BadCase{"ParamNotShown", R"({"arab": "بَ"})", R"({"arab": "بَ", "latin": "ba"})",
+                "/placements/0/params/latin: symbol \"tombol\" shows no {latin}"},
+        BadCase{"KeysOutOfOrder", R"({"frame": 11, "at")", R"({"frame": 1, "at")",
+                "/keys/1/frame: keys must go in rising frame order"},
+        BadCase{"KeyPastTheScene", R"({"frame": 21, "alpha")", R"({"frame": 31, "alpha")",
+                "/keys/2/frame: the timeline has only 40 frames"},
+        BadCase{"AlphaAboveOne", R"("alpha": 1,)", R"("alpha": 1.5,)", "/keys/2/alpha: must be a number from 0"},
+        BadCase{"UnknownKeyValue", R"("tint": "#000000")", R"("tint": "#000000", "skew": 1)",
+                "/keys/1/skew: unknown key \"skew\""}),
+    [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
 TEST(Loader, SceneRelativeRunsAndIncludedFilesAreCheckedToo) {
   std::string fathah = kFathah;
   fathah.replace(fathah.find("[1, 5]"), 6, "[1, 6]");
