@@ -1,5 +1,6 @@
 #include "platform/cli.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,11 +21,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hijaiyah [--headless] [--script FILE|-] [--seed N] [--trace FILE] [--assets DIR]\n"
+    "                [--screenshot-at FRAME FILE]\n"
     "  --headless      run on a virtual clock, with no window and no sound device\n"
     "  --script FILE   commands to run headless, one a line (- reads standard input)\n"
     "  --seed N        fix the random draws, so a run repeats\n"
     "  --trace FILE    write every event as a JSON line\n"
-    "  --assets DIR    another asset folder\n";
+    "  --assets DIR    another asset folder\n"
+    "  --screenshot-at FRAME FILE\n"
+    "                  run headless for FRAME frame intervals, write the picture to FILE (PNG) and exit\n";
 
 int usage(const std::string& why) {
   std::cerr << "hijaiyah: " << why << "\n" << kUsage;
@@ -66,6 +70,11 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
       if (!value(v) || v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 19)
         return usage("--seed needs a whole number");
       o.seed = std::stoull(v);
+    } else if (a == "--screenshot-at") {
+      if (!value(v) || v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 7 ||
+          !value(o.screenshotFile))
+        return usage("--screenshot-at needs a frame count and a file");
+      o.screenshotAt = std::stoi(v);
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
@@ -76,6 +85,21 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
   if (!o.script.empty() && !o.headless) return usage("--script runs headless; add --headless");
 
   std::vector<headless::Command> commands;
+  if (o.screenshotAt >= 0) {
+    // The same as a script of two lines: "frames FRAME", "screenshot FILE".
+    if (!o.script.empty()) return usage("--screenshot-at runs without a script; a script can say \"screenshot FILE\"");
+    if (std::find(ext.scriptVerbs.begin(), ext.scriptVerbs.end(), "screenshot") == ext.scriptVerbs.end())
+      return usage("this build cannot take screenshots");
+    o.headless = true;
+    headless::Command frames, shot;
+    frames.verb = "frames";
+    frames.number = o.screenshotAt;
+    frames.source = "frames " + std::to_string(o.screenshotAt);
+    shot.verb = "screenshot";
+    shot.args = {o.screenshotFile};
+    shot.source = "screenshot " + o.screenshotFile;
+    commands = {frames, shot};
+  }
   if (!o.script.empty()) {
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -135,7 +159,9 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
     return 3;
   }
   if (window) return window->run(st);
-  const std::string name = o.script.empty() ? "(no script)" : (o.script == "-" ? "stdin" : o.script);
+  const std::string name = o.screenshotAt >= 0 ? "--screenshot-at"
+                           : o.script.empty() ? "(no script)"
+                                              : (o.script == "-" ? "stdin" : o.script);
   auto result = headless::runScript(st, commands, name, ext.scriptHook);
   if (result.exitCode != 0) std::cerr << result.message << "\n";
   return result.exitCode;

@@ -18,6 +18,8 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string trace;
   std::string assets;
+  int screenshotAt = -1;  // --screenshot-at: after this many intervals, headless, write the picture
+  std::string screenshotFile;
 };
 
 // What the app is to the command line: something that lives as long as the stage runs.
