@@ -1,5 +1,9 @@
-// A tiny app on the real command line: frame 3 holds, its button writes "ba".
+// A tiny app on the real command line: frame 3 holds, its button writes "ba". Built twice: headless
+// only, and with the SDL front end for the window test.
 #include "platform/cli.hpp"
+#ifdef HIJAIYAH_FIXTURE_WINDOW
+#include "platform/sdl/front_end.hpp"
+#endif
 
 namespace {
 
@@ -17,5 +21,10 @@ class FixtureApp final : public stage::cli::App {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return stage::cli::run(argc, argv, [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); });
+#ifdef HIJAIYAH_FIXTURE_WINDOW
+  const stage::cli::Extensions ext = stage::sdl::extensions();
+#else
+  const stage::cli::Extensions ext;
+#endif
+  return stage::cli::run(argc, argv, [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); }, ext);
 }

@@ -1,0 +1,159 @@
+// Drawing: the draw fixture rendered offscreen against committed goldens, and what an unchanged
+// frame costs. HIJAIYAH_UPDATE_GOLDENS=1 (./dev goldens) writes the goldens instead.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/loader.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/stage.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using stage::sdl::Offscreen;
+
+constexpr int kChannelTolerance = 4;         // per channel, for blitters that round differently
+constexpr double kPixelsAllowedOff = 1e-4;  // share of pixels that may exceed it (edges)
+
+struct Drawn {
+  Drawn() : def(stage::loadStageDir(HIJAIYAH_DRAW_FIXTURE)), st(def, {}), out(def.width, def.height) {
+    st.setViolationEcho(false);
+    st.start();
+  }
+  stage::StageDef def;
+  stage::Stage st;
+  Offscreen out;
+};
+
+struct Golden {
+  const char* name;
+  const char* scene;  // plays from its first frame
+  int intervals;      // then runs this many intervals
+};
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
+
+class Goldens : public testing::TestWithParam<Golden> {};
+
+TEST_P(Goldens, MatchWithinASmallTolerance) {
+  const Golden& g = GetParam();
+  Drawn d;
+  d.st.root().playFrom(1, g.scene);
+  d.st.advanceFrames(g.intervals);
+  ASSERT_TRUE(d.st.violations().empty()) << d.st.violations()[0].message;
+  ASSERT_TRUE(d.out.paint(d.st.root(), true));
+  const fs::path golden = fs::path(HIJAIYAH_GOLDEN_DIR) / (std::string(g.name) + ".png");
+  std::string error;
+  if (std::getenv("HIJAIYAH_UPDATE_GOLDENS") != nullptr) {
+    ASSERT_TRUE(d.out.savePng(golden.string(), error)) << error;
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  SDL_Surface* loaded = IMG_Load(golden.c_str());
+  ASSERT_NE(loaded, nullptr) << golden << ": " << IMG_GetError() << "; ./dev goldens makes it";
+  SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  SDL_Surface* got = d.out.surface();
+  ASSERT_EQ(want->w, got->w);
+  ASSERT_EQ(want->h, got->h);
+  long off = 0;
+  int worst = 0;
+  for (int y = 0; y < got->h; ++y) {
+    const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(got->pixels) + y * got->pitch);
+    const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(want->pixels) + y * want->pitch);
+    for (int x = 0; x < got->w; ++x) {
+      int diff = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        diff = std::max(diff, std::abs(static_cast<int>((a[x] >> shift) & 0xff) - static_cast<int>((b[x] >> shift) & 0xff)));
+      worst = std::max(worst, diff);
+      off += diff > kChannelTolerance;
+    }
+  }
+  SDL_FreeSurface(want);
+  const double share = static_cast<double>(off) / (static_cast<double>(got->w) * got->h);
+  if (share > kPixelsAllowedOff) {
+    const fs::path actual = fs::temp_directory_path() / (std::string(g.name) + ".actual.png");
+    d.out.savePng(actual.string(), error);
+    ADD_FAILURE() << g.name << ": " << off << " pixels differ by more than " << kChannelTolerance << " (worst " << worst
+                  << "); the picture drawn is " << actual << "; if the change is meant, ./dev goldens";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawFixture, Goldens,
+                         testing::Values(Golden{"shapes", "bentuk", 0}, Golden{"latin_text", "tulisan", 0},
+                                         Golden{"arabic_text", "arab", 0}, Golden{"keyed_clip_start", "gerak", 0},
+                                         Golden{"keyed_clip_middle", "gerak", 11}),
+                         [](const testing::TestParamInfo<Golden>& i) { return std::string(i.param.name); });
+
+TEST(Painter, AnUnchangedFrameIsNotDrawnAgainAndArtIsRasterisedOnce) {
+  Drawn d;
+  d.st.root().stopAt(1, "tulisan");
+  ASSERT_TRUE(d.out.paint(d.st.root()));
+  const auto made = d.out.painter().rasterised();
+  EXPECT_EQ(made, 3u) << "one piece of art per distinct look";
+  d.st.advanceFrames(5);
+  EXPECT_FALSE(d.out.paint(d.st.root())) << "holding on a frame draws nothing";
+  d.st.obj("txt_bilang").setText("bi");
+  EXPECT_TRUE(d.out.paint(d.st.root()));
+  EXPECT_EQ(d.out.painter().rasterised(), made + 1) << "a new text is rasterised once";
+  EXPECT_FALSE(d.out.paint(d.st.root()));
+  d.st.obj("txt_bilang").setText("ba");
+  EXPECT_TRUE(d.out.paint(d.st.root()));
+  EXPECT_EQ(d.out.painter().rasterised(), made + 1) << "art shown before comes from the cache";
+}
+
+TEST(Painter, AnAnimationReusesItsArtFromFrameToFrame) {
+  Drawn d;
+  d.st.root().playFrom(1, "gerak");
+  d.out.paint(d.st.root());
+  const auto made = d.out.painter().rasterised();
+  d.st.advanceFrames(1);  // the frame jumped to is shown for one interval
+  for (int i = 0; i < 20; ++i) {
+    d.st.advanceFrames(1);
+    EXPECT_TRUE(d.out.paint(d.st.root())) << "interval " << i;
+  }
+  EXPECT_TRUE(d.st.violations().empty());
+  // The face grows 20 % as it moves: within the stretch band; the mouth has two looks.
+  EXPECT_LE(d.out.painter().rasterised(), made + 1);
+}
+
+TEST(Painter, CreatedObjectsAreDrawnWhereCodePutsThem) {
+  Drawn d;
+  d.st.root().stopAt(1, "bentuk");
+  d.out.paint(d.st.root());
+  auto face = d.st.createClip("wajah");
+  face->setX(500);
+  face->setY(1000);
+  d.st.addToDisplay(face);
+  ASSERT_TRUE(d.out.paint(d.st.root()));
+  auto at = [&](int x, int y) {
+    const auto* p = static_cast<const std::uint32_t*>(d.out.surface()->pixels);
+    return p[y * d.out.surface()->pitch / 4 + x] & 0xffffff;
+  };
+  EXPECT_EQ(at(600, 1100), 0xffcc80u) << "the face's fill";
+  d.st.removeFromDisplay(*face);
+  ASSERT_TRUE(d.out.paint(d.st.root()));
+  EXPECT_EQ(at(600, 1100), 0xffffffu) << "the stage shows white where nothing is drawn";
+}
+
+TEST(View, TheStageFitsTheWindowCentredWithBars) {
+  struct Case {
+    int w, h;
+    float scale, x, y;
+  } cases[] = {{800, 1280, 1, 0, 0}, {400, 640, 0.5f, 0, 0}, {1000, 1280, 1, 100, 0}, {800, 1600, 1, 0, 160},
+               {1600, 2560, 2, 0, 0}};
+  for (const auto& c : cases) {
+    const auto v = stage::sdl::fitStage(c.w, c.h, 800, 1280);
+    EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.x, c.x) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.y, c.y) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(v.stageX(c.x + 400 * c.scale), 400) << "a pixel maps back to the stage point drawn there";
+    EXPECT_FLOAT_EQ(v.stageY(c.y + 640 * c.scale), 640);
+  }
+}
+
+}  // namespace
