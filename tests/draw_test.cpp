@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using stage::sdl::Offscreen;
 
-constexpr int kChannelTolerance = 4;         // per channel, for blitters that round differently
+constexpr int kChannelTolerance = 4;        // per channel, for blitters that round differently
 constexpr double kPixelsAllowedOff = 1e-4;  // share of pixels that may exceed it (edges)
 
 struct Drawn {
@@ -63,12 +63,15 @@ TEST_P(Goldens, MatchWithinASmallTolerance) {
   long off = 0;
   int worst = 0;
   for (int y = 0; y < got->h; ++y) {
-    const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(got->pixels) + y * got->pitch);
-    const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(want->pixels) + y * want->pitch);
+    const auto* a =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(got->pixels) + y * got->pitch);
+    const auto* b =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(want->pixels) + y * want->pitch);
     for (int x = 0; x < got->w; ++x) {
       int diff = 0;
       for (int shift = 0; shift < 32; shift += 8)
-        diff = std::max(diff, std::abs(static_cast<int>((a[x] >> shift) & 0xff) - static_cast<int>((b[x] >> shift) & 0xff)));
+        diff = std::max(diff,
+                        std::abs(static_cast<int>((a[x] >> shift) & 0xff) - static_cast<int>((b[x] >> shift) & 0xff)));
       worst = std::max(worst, diff);
       off += diff > kChannelTolerance;
     }
@@ -121,6 +124,26 @@ TEST(Painter, AnAnimationReusesItsArtFromFrameToFrame) {
   EXPECT_LE(d.out.painter().rasterised(), made + 1);
 }
 
+TEST(Painter, DrawingOnlyWhatChangedGivesThePictureOfDrawingItAll) {
+  Drawn d;
+  Offscreen whole(d.def.width, d.def.height);
+  d.st.root().playFrom(1, "gerak");
+  auto face = d.st.createClip("wajah");
+  d.st.addToDisplay(face);
+  for (int i = 0; i < 24; ++i) {
+    face->setX(static_cast<float>(600 - 25 * i));  // across the keyed face, both ways round
+    face->setY(static_cast<float>(200 + 30 * i));
+    d.st.advanceFrames(1);
+    d.out.paint(d.st.root());
+    whole.paint(d.st.root(), true);
+    const auto* a = static_cast<const std::uint32_t*>(d.out.surface()->pixels);
+    const auto* b = static_cast<const std::uint32_t*>(whole.surface()->pixels);
+    long off = 0;
+    for (int p = 0; p < d.def.width * d.def.height; ++p) off += a[p] != b[p];
+    ASSERT_EQ(off, 0) << "interval " << i;
+  }
+}
+
 TEST(Painter, CreatedObjectsAreDrawnWhereCodePutsThem) {
   Drawn d;
   d.st.root().stopAt(1, "bentuk");
@@ -144,7 +167,10 @@ TEST(View, TheStageFitsTheWindowCentredWithBars) {
   struct Case {
     int w, h;
     float scale, x, y;
-  } cases[] = {{800, 1280, 1, 0, 0}, {400, 640, 0.5f, 0, 0}, {1000, 1280, 1, 100, 0}, {800, 1600, 1, 0, 160},
+  } cases[] = {{800, 1280, 1, 0, 0},
+               {400, 640, 0.5f, 0, 0},
+               {1000, 1280, 1, 100, 0},
+               {800, 1600, 1, 0, 160},
                {1600, 2560, 2, 0, 0}};
   for (const auto& c : cases) {
     const auto v = stage::sdl::fitStage(c.w, c.h, 800, 1280);

@@ -24,6 +24,7 @@ class Window final : public cli::WindowFrontEnd {
   ~Window() override {
     painter_.reset();
     fonts_.reset();
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     sound_.reset();
@@ -69,7 +70,9 @@ class Window final : public cli::WindowFrontEnd {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double usPerTick = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
     std::int64_t skipped = 0, last = 0;
-    auto clock = [&] { return static_cast<std::int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - start) * usPerTick) - skipped; };
+    auto clock = [&] {
+      return static_cast<std::int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - start) * usPerTick) - skipped;
+    };
     const auto frameUs = static_cast<std::int64_t>(1e6 / def_->fps);
     bool redraw = true;
     while (!stage.exited()) {
@@ -81,12 +84,13 @@ class Window final : public cli::WindowFrontEnd {
       last = now;
       stage.advanceTo(now);
       if (stage.exited()) break;
-      if (painter_->paint(stage.root(), view(), redraw)) SDL_RenderPresent(renderer_);
+      present(stage, redraw);
       redraw = false;
       // Sleep in the event queue until the next interval or timer tick is due.
       const std::int64_t waitUs = stage.nextDueUs() - clock();
       SDL_Event e;
-      bool got = waitUs > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>((waitUs + 999) / 1000)) != 0 : SDL_PollEvent(&e) != 0;
+      bool got =
+          waitUs > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>((waitUs + 999) / 1000)) != 0 : SDL_PollEvent(&e) != 0;
       while (got && !stage.exited()) {
         redraw |= handle(e, stage);
         got = SDL_PollEvent(&e) != 0;
@@ -96,6 +100,33 @@ class Window final : public cli::WindowFrontEnd {
   }
 
  private:
+  // The frame is painted into a canvas texture that keeps its pixels, so a frame redraws only what
+  // changed; the canvas then goes to the window. A renderer without target textures gets whole frames.
+  void present(Stage& stage, bool exposed) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    bool fresh = false;
+    if (SDL_RenderTargetSupported(renderer_) && (canvas_ == nullptr || w != canvasW_ || h != canvasH_)) {
+      if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+      canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      canvasW_ = w;
+      canvasH_ = h;
+      fresh = true;
+    }
+    if (canvas_ == nullptr) {
+      if (painter_->paint(stage.root(), view(), exposed, false)) SDL_RenderPresent(renderer_);
+      return;
+    }
+    SDL_SetRenderTarget(renderer_, canvas_);
+    const bool drew = painter_->paint(stage.root(), view(), fresh || lostTargets_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    lostTargets_ = false;
+    if (!drew && !exposed) return;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
   View view() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -109,8 +140,10 @@ class Window final : public cli::WindowFrontEnd {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     const View v = view();
-    const float px = fraction ? wx * static_cast<float>(pw) : wx * static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
-    const float py = fraction ? wy * static_cast<float>(ph) : wy * static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+    const float px =
+        fraction ? wx * static_cast<float>(pw) : wx * static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
+    const float py =
+        fraction ? wy * static_cast<float>(ph) : wy * static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
     sx = v.stageX(px);
     sy = v.stageY(py);
   }
@@ -119,12 +152,15 @@ class Window final : public cli::WindowFrontEnd {
   bool handle(const SDL_Event& e, Stage& stage) {
     float x = 0, y = 0;
     switch (e.type) {
-      case SDL_QUIT: stage.exitApp(); break;
+      case SDL_QUIT:
+        stage.exitApp();
+        break;
       case SDL_WINDOWEVENT:
         return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                e.window.event == SDL_WINDOWEVENT_RESTORED;
       case SDL_KEYDOWN:
-        if (e.key.repeat == 0 && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        if (e.key.repeat == 0 &&
+            (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
           headless::pressBack(stage);
         break;
       // One pointer at a time: a second finger, or the mouse while a finger is down, is ignored.
@@ -153,7 +189,8 @@ class Window final : public cli::WindowFrontEnd {
         toStage(e.tfinger.x, e.tfinger.y, true, x, y);
         stage.pointerUp(x, y);
         break;
-      default: break;
+      default:
+        break;
     }
     return false;
   }
@@ -163,6 +200,9 @@ class Window final : public cli::WindowFrontEnd {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool lostTargets_ = false;
   std::unique_ptr<MixerSound> sound_;
   BrowserLinks links_;
   bool mouse_ = false, finger_ = false;

@@ -25,8 +25,9 @@ float rasterStep(float k) {
 bool shownOn(const LookItem& it, int frame) { return frame >= it.first && frame <= it.last; }
 
 bool usesText(const SymbolDef& s) {
-  return std::any_of(s.look.begin(), s.look.end(),
-                     [](const LookItem& it) { return it.kind == LookKind::Text && it.text.find("{text}") != std::string::npos; });
+  return std::any_of(s.look.begin(), s.look.end(), [](const LookItem& it) {
+    return it.kind == LookKind::Text && it.text.find("{text}") != std::string::npos;
+  });
 }
 
 // The item's text with {name}s from the placement's params and {text} from the object.
@@ -56,6 +57,7 @@ std::string resolve(const std::string& tmpl, const DisplayObject& o) {
 struct Painter::Art {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
+  bool opaque = false;
   ~Art() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
   }
@@ -63,7 +65,8 @@ struct Painter::Art {
 
 View fitStage(int outW, int outH, int stageW, int stageH) {
   View v;
-  v.scale = std::min(static_cast<float>(outW) / static_cast<float>(stageW), static_cast<float>(outH) / static_cast<float>(stageH));
+  v.scale = std::min(static_cast<float>(outW) / static_cast<float>(stageW),
+                     static_cast<float>(outH) / static_cast<float>(stageH));
   v.width = static_cast<int>(std::lround(static_cast<float>(stageW) * v.scale));
   v.height = static_cast<int>(std::lround(static_cast<float>(stageH) * v.scale));
   v.x = static_cast<float>((outW - v.width) / 2);
@@ -83,15 +86,27 @@ Painter::~Painter() {
   for (auto& [path, s] : images_) SDL_FreeSurface(s);
 }
 
-bool Painter::paint(DisplayObject& root, const View& view, bool force) {
+bool Painter::paint(DisplayObject& root, const View& view, bool force, bool retained) {
   ++frame_;
   seenThisFrame_ = 0;
   quads_.clear();
   const Affine m{view.scale, 0, 0, view.scale, view.x, view.y};
   walk(root, m, view.scale, view.scale, 1, 1, 1, Tint{});
   sweep();
-  if (!force && drewOnce_ && view == drawnView_ && quads_ == drawn_) return false;
-  draw(view);
+  const bool sameView = drewOnce_ && view == drawnView_;
+  if (!force && sameView && quads_ == drawn_) return false;
+  // Where the same quads stand in the same order, only the places of those that changed are drawn.
+  damage_.clear();
+  bool full = force || !sameView || !retained || quads_.size() != drawn_.size();
+  for (std::size_t i = 0; !full && i < quads_.size(); ++i)
+    if (!(quads_[i] == drawn_[i])) {
+      damage(drawn_[i], view);
+      damage(quads_[i], view);
+    }
+  long area = 0;
+  for (const Box& b : damage_) area += static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
+  if (area * 5 > static_cast<long>(view.width) * view.height * 3) full = true;
+  draw(view, full);
   std::swap(quads_, drawn_);
   drawnView_ = view;
   drewOnce_ = true;
@@ -111,10 +126,12 @@ void Painter::walk(DisplayObject& parent, const Affine& m, float baseSx, float b
       const float t = c->rotation() * std::numbers::pi_v<float> / 180;
       const float cs = std::cos(t), sn = std::sin(t);
       const float cx = c->width() / 2, cy = c->height() / 2;
-      local = {cs * sx, sn * sx, -sn * sy, cs * sy, c->x() + cx - (cs * cx - sn * cy), c->y() + cy - (sn * cx + cs * cy)};
+      local = {
+          cs * sx, sn * sx, -sn * sy, cs * sy, c->x() + cx - (cs * cx - sn * cy), c->y() + cy - (sn * cx + cs * cy)};
     }
-    const Affine w{m.a * local.a + m.c * local.b, m.b * local.a + m.d * local.b, m.a * local.c + m.c * local.d,
-                   m.b * local.c + m.d * local.d, m.a * local.tx + m.c * local.ty + m.tx, m.b * local.tx + m.d * local.ty + m.ty};
+    const Affine w{m.a * local.a + m.c * local.b,          m.b * local.a + m.d * local.b,
+                   m.a * local.c + m.c * local.d,          m.b * local.c + m.d * local.d,
+                   m.a * local.tx + m.c * local.ty + m.tx, m.b * local.tx + m.d * local.ty + m.ty};
     const Color ct = c->tint();
     const Tint t{tint.r * ct.r / 255.0f, tint.g * ct.g / 255.0f, tint.b * ct.b / 255.0f, tint.a * ct.a / 255.0f};
     const float ksx = keySx * c->keyScaleX(), ksy = keySy * c->keyScaleY();
@@ -160,6 +177,7 @@ void Painter::emit(DisplayObject& o, const Affine& m, float rasterSx, float rast
   q.texture = s.art->texture;
   q.textureW = s.art->w;
   q.textureH = s.art->h;
+  q.opaque = s.art->opaque;
   const float xs[4] = {sym.lookX, sym.lookX + sym.lookW, sym.lookX + sym.lookW, sym.lookX};
   const float ys[4] = {sym.lookY, sym.lookY, sym.lookY + sym.lookH, sym.lookY + sym.lookH};
   for (int i = 0; i < 4; ++i) {
@@ -212,7 +230,8 @@ std::shared_ptr<Painter::Art> Painter::rasterise(const DisplayObject& o, const M
       case LookKind::Ellipse: {
         const bool rect = it.kind == LookKind::Rect;
         auto outline = [&](float inset) {
-          return rect ? rectContour(it.x + inset, it.y + inset, it.w - 2 * inset, it.h - 2 * inset, std::max(0.0f, it.radius - inset), ppu)
+          return rect ? rectContour(it.x + inset, it.y + inset, it.w - 2 * inset, it.h - 2 * inset,
+                                    std::max(0.0f, it.radius - inset), ppu)
                       : ellipseContour(it.x + inset, it.y + inset, it.w - 2 * inset, it.h - 2 * inset, ppu);
         };
         const Contour outer = px(outline(0));
@@ -237,14 +256,17 @@ std::shared_ptr<Painter::Art> Painter::rasterise(const DisplayObject& o, const M
         }
         break;
       }
-      case LookKind::Text: drawText(canvas, *fonts_, it, resolve(it.text, o), sym.lookX, sym.lookY, sx, sy); break;
+      case LookKind::Text:
+        drawText(canvas, *fonts_, it, resolve(it.text, o), sym.lookX, sym.lookY, sx, sy);
+        break;
       case LookKind::Image: {
         SDL_Surface* src = image(it.image);
         const int bw = static_cast<int>(std::lround(it.w * sx)), bh = static_cast<int>(std::lround(it.h * sy));
         if (src == nullptr || bw <= 0 || bh <= 0) break;
         SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_ARGB8888);
         if (fit != nullptr && SDL_SoftStretchLinear(src, nullptr, fit, nullptr) == 0)
-          canvas.over(fit, static_cast<int>(std::lround((it.x - sym.lookX) * sx)), static_cast<int>(std::lround((it.y - sym.lookY) * sy)));
+          canvas.over(fit, static_cast<int>(std::lround((it.x - sym.lookX) * sx)),
+                      static_cast<int>(std::lround((it.y - sym.lookY) * sy)));
         SDL_FreeSurface(fit);
         break;
       }
@@ -253,6 +275,8 @@ std::shared_ptr<Painter::Art> Painter::rasterise(const DisplayObject& o, const M
   auto art = std::make_shared<Art>();
   art->w = w;
   art->h = h;
+  art->opaque = std::all_of(canvas.pixels(), canvas.pixels() + static_cast<std::size_t>(w) * h,
+                            [](std::uint32_t p) { return p >> 24 == 0xff; });
   art->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (art->texture != nullptr) {
     SDL_UpdateTexture(art->texture, nullptr, canvas.pixels(), w * 4);
@@ -288,37 +312,94 @@ void Painter::sweep() {
     }
 }
 
-void Painter::draw(const View& view) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect stageRect{static_cast<int>(view.x), static_cast<int>(view.y), view.width, view.height};
-  SDL_RenderSetClipRect(renderer_, &stageRect);
-  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-  SDL_RenderFillRect(renderer_, &stageRect);
-  for (const Quad& q : quads_) {
-    const float* c = q.corners;
-    const bool upright = c[1] == c[3] && c[0] == c[6] && c[2] > c[0] && c[7] > c[1];
-    if (upright) {
-      SDL_SetTextureColorMod(q.texture, q.r, q.g, q.b);
-      SDL_SetTextureAlphaMod(q.texture, q.a);
-      const float w = c[2] - c[0], h = c[7] - c[1];
-      if (std::abs(w - static_cast<float>(q.textureW)) < 1 && std::abs(h - static_cast<float>(q.textureH)) < 1) {
-        // Art drawn at its own size: a plain copy on whole pixels, the fast path of every renderer.
-        const SDL_Rect dst{static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), q.textureW, q.textureH};
-        SDL_RenderCopy(renderer_, q.texture, nullptr, &dst);
-      } else {
-        const SDL_FRect dst{c[0], c[1], w, h};
-        SDL_RenderCopyF(renderer_, q.texture, nullptr, &dst);
+void Painter::damage(const Quad& q, const View& view) {
+  const float* c = q.corners;
+  Box b{static_cast<int>(std::floor(std::min({c[0], c[2], c[4], c[6]}))) - 1,
+        static_cast<int>(std::floor(std::min({c[1], c[3], c[5], c[7]}))) - 1,
+        static_cast<int>(std::ceil(std::max({c[0], c[2], c[4], c[6]}))) + 1,
+        static_cast<int>(std::ceil(std::max({c[1], c[3], c[5], c[7]}))) + 1};
+  const int sx = static_cast<int>(view.x), sy = static_cast<int>(view.y);
+  b = {std::max(b.x0, sx), std::max(b.y0, sy), std::min(b.x1, sx + view.width), std::min(b.y1, sy + view.height)};
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+  // Overlapping boxes merge, so no place is drawn twice.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (auto it = damage_.begin(); it != damage_.end(); ++it)
+      if (it->x0 <= b.x1 && b.x0 <= it->x1 && it->y0 <= b.y1 && b.y0 <= it->y1) {
+        b = {std::min(b.x0, it->x0), std::min(b.y0, it->y0), std::max(b.x1, it->x1), std::max(b.y1, it->y1)};
+        damage_.erase(it);
+        merged = true;
+        break;
       }
-      continue;
+  }
+  damage_.push_back(b);
+}
+
+void Painter::drawQuad(const Quad& q, bool upright) {
+  const float* c = q.corners;
+  if (upright) {
+    SDL_SetTextureColorMod(q.texture, q.r, q.g, q.b);
+    SDL_SetTextureAlphaMod(q.texture, q.a);
+    // Opaque art at full opacity is copied, not blended.
+    SDL_SetTextureBlendMode(q.texture, q.opaque && q.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const float w = c[2] - c[0], h = c[7] - c[1];
+    if (std::abs(w - static_cast<float>(q.textureW)) < 1 && std::abs(h - static_cast<float>(q.textureH)) < 1) {
+      // Art drawn at its own size: a plain copy on whole pixels, the fast path of every renderer.
+      const SDL_Rect dst{static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), q.textureW,
+                         q.textureH};
+      SDL_RenderCopy(renderer_, q.texture, nullptr, &dst);
+    } else {
+      const SDL_FRect dst{c[0], c[1], w, h};
+      SDL_RenderCopyF(renderer_, q.texture, nullptr, &dst);
     }
-    SDL_SetTextureColorMod(q.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(q.texture, 255);
-    const SDL_Color col{q.r, q.g, q.b, q.a};
-    const SDL_Vertex v[4] = {{{c[0], c[1]}, col, {0, 0}}, {{c[2], c[3]}, col, {1, 0}}, {{c[4], c[5]}, col, {1, 1}}, {{c[6], c[7]}, col, {0, 1}}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, q.texture, v, 4, idx, 6);
+    return;
+  }
+  SDL_SetTextureColorMod(q.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(q.texture, 255);
+  SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+  const SDL_Color col{q.r, q.g, q.b, q.a};
+  const SDL_Vertex v[4] = {{{c[0], c[1]}, col, {0, 0}},
+                           {{c[2], c[3]}, col, {1, 0}},
+                           {{c[4], c[5]}, col, {1, 1}},
+                           {{c[6], c[7]}, col, {0, 1}}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, q.texture, v, 4, idx, 6);
+}
+
+void Painter::draw(const View& view, bool full) {
+  const SDL_Rect stageRect{static_cast<int>(view.x), static_cast<int>(view.y), view.width, view.height};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (full) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (stageRect.x > 0 || stageRect.y > 0 || stageRect.w < outW || stageRect.h < outH) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    damage_.assign(1, Box{stageRect.x, stageRect.y, stageRect.x + stageRect.w, stageRect.y + stageRect.h});
+  }
+  auto upright = [](const float* c) { return c[1] == c[3] && c[0] == c[6] && c[2] > c[0] && c[7] > c[1]; };
+  // An opaque backdrop over the whole stage saves painting it white first.
+  const bool backdrop = !quads_.empty() && quads_[0].opaque && quads_[0].a == 255 && upright(quads_[0].corners) &&
+                        quads_[0].corners[0] <= view.x && quads_[0].corners[1] <= view.y &&
+                        quads_[0].corners[4] >= view.x + static_cast<float>(view.width) &&
+                        quads_[0].corners[5] >= view.y + static_cast<float>(view.height);
+  for (const Box& box : damage_) {
+    const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!backdrop) {
+      SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+      SDL_RenderFillRect(renderer_, &clip);
+    }
+    for (const Quad& q : quads_) {
+      const float* c = q.corners;
+      if (std::max({c[0], c[2], c[4], c[6]}) < static_cast<float>(box.x0) - 1 ||
+          std::min({c[0], c[2], c[4], c[6]}) > static_cast<float>(box.x1) + 1 ||
+          std::max({c[1], c[3], c[5], c[7]}) < static_cast<float>(box.y0) - 1 ||
+          std::min({c[1], c[3], c[5], c[7]}) > static_cast<float>(box.y1) + 1)
+        continue;
+      drawQuad(q, upright(c));
+    }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -2,7 +2,8 @@
 //
 // Each shown object with a look is one textured quad. The look is rasterised once into a texture
 // for its visible items, texts and pixel size, and kept while it is used; a frame whose quads are
-// all as before is not drawn again.
+// all as before is not drawn again, and on a target that keeps its pixels only the places where
+// quads changed are drawn again.
 #pragma once
 
 #include <array>
@@ -41,8 +42,9 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // Draws the frame unless it would look exactly as the last one drawn; true when it drew.
-  bool paint(DisplayObject& root, const View& view, bool force = false);
+  // Draws the frame unless it would look exactly as the last one drawn; true when it drew. With
+  // `retained`, the target still holds the last frame painted, so only what changed is drawn.
+  bool paint(DisplayObject& root, const View& view, bool force = false, bool retained = true);
 
   std::size_t rasterised() const { return rasterised_; }  // looks rasterised so far
   std::size_t cached() const { return art_.size(); }
@@ -69,6 +71,7 @@ class Painter {
   struct Quad {
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
+    bool opaque = false;    // every pixel of the art is opaque
     float corners[8] = {};  // top-left, top-right, bottom-right, bottom-left
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     bool operator==(const Quad&) const = default;
@@ -80,7 +83,9 @@ class Painter {
   std::shared_ptr<Art> artFor(const DisplayObject& o, const Mask& mask, int w, int h);
   std::shared_ptr<Art> rasterise(const DisplayObject& o, const Mask& mask, int w, int h);
   SDL_Surface* image(const std::string& path);
-  void draw(const View& view);
+  void draw(const View& view, bool full);
+  void drawQuad(const Quad& q, bool upright);
+  void damage(const Quad& q, const View& view);
   void sweep();
 
   SDL_Renderer* renderer_;
@@ -88,11 +93,15 @@ class Painter {
   std::uint64_t frame_ = 0;
   std::size_t seenThisFrame_ = 0;
   std::size_t rasterised_ = 0;
-  std::unordered_map<std::uint64_t, Seen> seen_;                // by object serial
+  std::unordered_map<std::uint64_t, Seen> seen_;               // by object serial
   std::unordered_map<std::string, std::shared_ptr<Art>> art_;  // by what the look shows at what size
   std::size_t artBytes_ = 0;
   std::unordered_map<std::string, SDL_Surface*> images_;
   std::vector<Quad> quads_, drawn_;
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Box> damage_;
   View drawnView_;
   bool drewOnce_ = false;
   std::string keyScratch_;

@@ -95,7 +95,8 @@ void Canvas::blend(std::size_t i, Color c, float coverage) {
     const float dc = static_cast<float>((d >> shift) & 0xff);
     return static_cast<std::uint32_t>(std::lround((static_cast<float>(s) * sa + dc * da * (1 - sa)) / oa)) << shift;
   };
-  px_[i] = static_cast<std::uint32_t>(std::lround(oa * 255)) << 24 | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
+  px_[i] =
+      static_cast<std::uint32_t>(std::lround(oa * 255)) << 24 | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
 }
 
 void Canvas::fill(const Path& path, Color c) {
@@ -128,7 +129,8 @@ void Canvas::over(SDL_Surface* s, int x, int y, float alpha) {
   for (int sy = 0; sy < s->h; ++sy) {
     const int dy = y + sy;
     if (dy < 0 || dy >= h_) continue;
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + sy * s->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + sy * s->pitch);
     for (int sx = 0; sx < s->w; ++sx) {
       const int dx = x + sx;
       if (dx < 0 || dx >= w_) continue;

@@ -77,7 +77,8 @@ std::vector<Run> splitRuns(std::string_view line) {
       if (runs.front().arabic == arabic) {
         std::string& prev = runs[runs.size() - 2].text;
         std::size_t keep = prev.size();
-        while (keep > 0 && static_cast<unsigned char>(prev[keep - 1]) < 0x80 && !std::isalpha(static_cast<unsigned char>(prev[keep - 1])))
+        while (keep > 0 && static_cast<unsigned char>(prev[keep - 1]) < 0x80 &&
+               !std::isalpha(static_cast<unsigned char>(prev[keep - 1])))
           --keep;
         runs.back().text = prev.substr(keep);
         prev.resize(keep);
@@ -116,10 +117,13 @@ TTF_Font* Fonts::get(bool arabic, bool bold, int pixels) {
   const auto key = std::make_tuple(arabic, bold, pixels);
   auto it = open_.find(key);
   if (it != open_.end()) return it->second;
-  const std::string& file = arabic ? (bold ? files_.arabicBold : files_.arabic) : (bold ? files_.latinBold : files_.latin);
+  const std::string& file =
+      arabic ? (bold ? files_.arabicBold : files_.arabic) : (bold ? files_.latinBold : files_.latin);
   TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
   if (f == nullptr) {
-    if (!warned_) std::cerr << "hijaiyah: no font for " << (arabic ? "Arabic" : "Latin") << " text (" << file << "); it is not drawn\n";
+    if (!warned_)
+      std::cerr << "hijaiyah: no font for " << (arabic ? "Arabic" : "Latin") << " text (" << file
+                << "); it is not drawn\n";
     warned_ = true;
   } else {
     TTF_SetFontScriptName(f, arabic ? "Arab" : "Latn");
@@ -164,12 +168,16 @@ void drawText(Canvas& canvas, Fonts& fonts, const LookItem& item, std::string_vi
   }
   const float blockH = static_cast<float>(lineSkip) * static_cast<float>(lines.size());
   const float left = (item.x - ox) * sx, top = (item.y - oy) * sy;
-  float y = item.valign == Align::Start ? top : item.valign == Align::End ? top + boxH - blockH : top + (boxH - blockH) / 2;
+  float y = item.valign == Align::Start ? top
+            : item.valign == Align::End ? top + boxH - blockH
+                                        : top + (boxH - blockH) / 2;
   const SDL_Color white{255, 255, 255, 255};
   for (auto& runs : lines) {
     int w = 0;
     for (const auto& r : runs) w += r.width;
-    float x = item.align == Align::Start ? left : item.align == Align::End ? left + boxW - static_cast<float>(w) : left + (boxW - static_cast<float>(w)) / 2;
+    float x = item.align == Align::Start ? left
+              : item.align == Align::End ? left + boxW - static_cast<float>(w)
+                                         : left + (boxW - static_cast<float>(w)) / 2;
     // The line reads right to left when its first strong character is Arabic: runs go from the right.
     const bool rtl = !runs.empty() && runs.front().arabic;
     float cursor = rtl ? x + static_cast<float>(w) : x;
