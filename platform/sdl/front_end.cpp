@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 
@@ -38,8 +39,25 @@ class Window final : public cli::WindowFrontEnd {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     const std::string headless = "; to run without one: hijaiyah --headless [--script FILE]";
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Probing for a display that is not there makes the display libraries print errors of their own.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)" + headless;
+      return false;
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = std::string("no display could be opened (") + SDL_GetError() + ")" + headless;
+      return false;
+    }
+    // With no display SDL falls back to drivers that show nothing; only someone who asks for one
+    // (SDL_VIDEODRIVER) gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (asked == nullptr || driver != asked)) {
+      SDL_Quit();
+      error = std::string("no display could be opened (only SDL's ") + driver + " driver works)" + headless;
       return false;
     }
     SDL_Rect usable{0, 0, def.width, def.height};

@@ -5,11 +5,30 @@
 
 #include <iostream>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace stage::sdl {
 
 namespace {
 constexpr int kChannels = 64;
 constexpr int kMaxChannels = 1024;
+
+#if defined(__linux__) && !defined(__ANDROID__)
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports every device it fails to find on stderr; the one line below says it all. SDL loads
+// the same library later, so the quiet handler stays in force.
+void silenceAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+}
+#else
+void silenceAlsa() {}
+#endif
 }  // namespace
 
 MixerSound::~MixerSound() {
@@ -24,6 +43,7 @@ MixerSound::~MixerSound() {
 
 void MixerSound::open(const StageDef& def) {
   def_ = &def;
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::cerr << "hijaiyah: no audio device (" << SDL_GetError() << "); running silent\n";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
