@@ -42,6 +42,7 @@ struct PlacementDef {
   int depth = 0;
   bool tapEnabled = true;
   std::string text;  // a TextLabel's initial text
+  int tapSound = -1; // played when a finger lands on the object
   int field = -1;    // root placements only: index of the AppTimeline field of this name
 };
 

@@ -653,6 +653,7 @@ void Stage::pointerDown(float x, float y) {
     return;
   }
   pressed_ = t->shared_from_this();
+  if (t->placement_ != nullptr && t->placement_->tapSound >= 0) playSound(t->placement_->tapSound);
   if (inputMode_ == InputMode::TouchPoint) dispatch(*t, EventKind::TouchBegin, x, y);
 }
 
