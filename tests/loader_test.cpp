@@ -175,7 +175,7 @@ TEST(Loader, LikeStartsFromAnEarlierSymbolAndTapSoundsNameLibrarySounds) {
     const char* message;
   } cases[] = {
       {R"("b": {"like": "a"}, "a": {})", "/symbols/b/like: \"a\" is not a symbol defined before this one"},
-      {R"("a": {}, "b": {"like": "a", "colour": 1})", "/symbols/b: unknown key \"colour\""},
+      {R"("a": {}, "b": {"like": "a", "colour": 1})", "/symbols/b/colour: unknown key \"colour\""},
   };
   for (const auto& c : cases) {
     const std::string main = std::string(R"({"stage": {}, "scenes": [{"name": "s", "frames": 3}], "symbols": {)") + c.json + "}}";
