@@ -18,6 +18,8 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string trace;
   std::string assets;
+  bool adsSupported = true;  // --ads supported|unsupported
+  bool adFill = true;        // --ad-fill always|never
 };
 
 // What the app is to the command line: something that lives as long as the stage runs.
