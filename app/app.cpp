@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "app/ads.hpp"
 #include "app/app_timeline.hpp"
 
 namespace app {
@@ -7,7 +8,11 @@ namespace app {
 Settings Settings::fromBuild() { return Settings{}; }
 
 // Every module of the app, in the order they bind; a new activity adds its line here.
-std::vector<AppTimeline::ModuleFactory> allModules() { return {}; }
+std::vector<AppTimeline::ModuleFactory> allModules() {
+  return {
+      [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
+  };
+}
 
 std::unique_ptr<stage::cli::App> makeApp(stage::Stage& stage) {
   return std::make_unique<AppTimeline>(stage, Settings::fromBuild(), allModules());
