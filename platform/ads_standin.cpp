@@ -102,8 +102,7 @@ void AdStandIn::removeBanner() {
   if (stage_ == nullptr) return;
   const bool any = banner_ != Load::None;
   stage_->trace("ad").str("op", "removeBanner").str("result", any ? "removed" : "nothing shown").end();
-  banner_ = Load::None;
-  ++bannerGeneration_;  // a banner still loading never shows
+  banner_ = Load::None;  // one still loading never shows
 }
 
 // ---------------------------------------------------------------------------------------------

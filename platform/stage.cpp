@@ -505,18 +505,12 @@ SecondTimer* Stage::nextTimer() {
 
 std::size_t Stage::nextScheduled() const {
   std::size_t best = scheduled_.size();
-  for (std::size_t i = 0; i < scheduled_.size(); ++i) {
-    const auto& s = scheduled_[i];
-    if (best == scheduled_.size() || s.dueUs < scheduled_[best].dueUs ||
-        (s.dueUs == scheduled_[best].dueUs && s.order < scheduled_[best].order))
-      best = i;
-  }
+  for (std::size_t i = 0; i < scheduled_.size(); ++i)
+    if (best == scheduled_.size() || scheduled_[i].dueUs < scheduled_[best].dueUs) best = i;
   return best;
 }
 
-void Stage::schedule(std::int64_t dueUs, std::function<void()> fn) {
-  scheduled_.push_back({dueUs, scheduleOrder_++, std::move(fn)});
-}
+void Stage::schedule(std::int64_t dueUs, std::function<void()> fn) { scheduled_.push_back({dueUs, std::move(fn)}); }
 
 void Stage::advanceTo(std::int64_t us) {
   if (!started_) start();

@@ -381,7 +381,7 @@ class Stage {
   void invoke(HandlerId id, const Event& ev, bool traced);
   void deliverTimer(SecondTimer& t);
   SecondTimer* nextTimer();
-  std::size_t nextScheduled() const;  // index of the earliest, or scheduled_.size()
+  std::size_t nextScheduled() const;  // index of the earliest (first scheduled of a tie), or scheduled_.size()
   void playSound(int index);
 
   const StageDef* def_;
@@ -405,11 +405,9 @@ class Stage {
   std::vector<TimerPtr> timers_;
   struct Scheduled {
     std::int64_t dueUs;
-    std::uint64_t order;
     std::function<void()> fn;
   };
-  std::vector<Scheduled> scheduled_;
-  std::uint64_t scheduleOrder_ = 0;
+  std::vector<Scheduled> scheduled_;  // in the order scheduled
 
   bool started_ = false;
   bool exited_ = false;

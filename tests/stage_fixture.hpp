@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_standin.hpp"
 #include "platform/headless/trace_file.hpp"
 #include "platform/loader.hpp"
 #include "platform/stage.hpp"
@@ -47,14 +48,17 @@ class FixedRandom final : public stage::RandomSource {
 
 // Loads the JSON as stage.json and builds a stage on it; the stage is not started.
 struct StageFixture {
-  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {}) {
+  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {},
+                        stage::AdStandIn::Settings adSettings = {}) {
     more["stage.json"] = json;
     def = std::make_unique<stage::StageDef>(stage::loadStageFiles(more));
+    ads = std::make_unique<stage::AdStandIn>(adSettings);
     stage::Stage::Services s;
     s.sound = &sound;
     s.links = &links;
     s.trace = &trace;
     s.random = &random;
+    s.ads = ads.get();
     st = std::make_unique<stage::Stage>(*def, s);
     st->setViolationEcho(false);
   }
@@ -84,6 +88,7 @@ struct StageFixture {
   stage::headless::MemoryTrace trace;
   FixedRandom random;
   std::unique_ptr<stage::StageDef> def;
+  std::unique_ptr<stage::AdStandIn> ads;  // outlives the stage it serves
   std::unique_ptr<stage::Stage> st;
 };
 
