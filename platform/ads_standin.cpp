@@ -73,18 +73,26 @@ void AdStandIn::placeBanner(std::string_view unitId, BannerSize size, BannerPosi
   bannerSize_ = size;
   bannerPosition_ = position;
   bannerUnit_.assign(unitId);
-  const std::uint64_t gen = ++bannerGeneration_;
+  later(settings_.bannerLoadMs, &AdStandIn::bannerDone, ++bannerGeneration_);
+}
+
+void AdStandIn::later(int ms, void (AdStandIn::*done)(std::uint64_t), std::uint64_t generation) {
   std::weak_ptr<char> alive = alive_;
-  stage_->schedule(stage_->nowUs() + std::int64_t{settings_.bannerLoadMs} * 1000, [this, alive, gen] {
-    if (!alive.expired()) bannerDone(gen);
+  stage_->schedule(stage_->nowUs() + std::int64_t{ms} * 1000, [this, alive, done, generation] {
+    if (!alive.expired()) (this->*done)(generation);
   });
+}
+
+const char* AdStandIn::loadFailure(std::string_view unit) const {
+  if (!settings_.fill) return "no fill";
+  return isUnitId(unit) ? nullptr : "not an ad unit id";
 }
 
 void AdStandIn::bannerDone(std::uint64_t generation) {
   if (stage_ == nullptr || generation != bannerGeneration_ || banner_ != Load::Loading) return;
   std::string data =
       std::string(bannerSizeName(bannerSize_)) + " " + bannerPositionName(bannerPosition_) + " " + bannerUnit_;
-  const char* why = !settings_.fill ? "no fill" : (isUnitId(bannerUnit_) ? nullptr : "not an ad unit id");
+  const char* why = loadFailure(bannerUnit_);
   if (why == nullptr) {
     banner_ = Load::Ready;
     stage_->trace("ad").str("op", "loaded").str("what", "banner").str("size", bannerSizeName(bannerSize_)).end();
@@ -123,16 +131,12 @@ void AdStandIn::requestInterstitialFor(std::string_view unit, const AdOptions& o
   // The service caches one interstitial: while one loads or waits to be shown, a request keeps it.
   if (interstitial_ != Load::None) return;
   interstitial_ = Load::Loading;
-  const std::uint64_t gen = ++interstitialGeneration_;
-  std::weak_ptr<char> alive = alive_;
-  stage_->schedule(stage_->nowUs() + std::int64_t{settings_.interstitialLoadMs} * 1000, [this, alive, gen] {
-    if (!alive.expired()) interstitialDone(gen);
-  });
+  later(settings_.interstitialLoadMs, &AdStandIn::interstitialDone, ++interstitialGeneration_);
 }
 
 void AdStandIn::interstitialDone(std::uint64_t generation) {
   if (stage_ == nullptr || generation != interstitialGeneration_ || interstitial_ != Load::Loading) return;
-  const char* why = !settings_.fill ? "no fill" : (isUnitId(interstitialUnit_) ? nullptr : "not an ad unit id");
+  const char* why = loadFailure(interstitialUnit_);
   if (why == nullptr) {
     interstitial_ = Load::Ready;
     stage_->trace("ad").str("op", "loaded").str("what", "interstitial").end();

@@ -55,6 +55,9 @@ class AdStandIn final : public AdService, public InputOverlay {
   bool admit(const char* op, std::string_view unit, const AdOptions& options, const char* form, const BannerSize* size,
              BannerPosition position);
   void requestInterstitialFor(std::string_view unit, const AdOptions& options, const char* form);
+  // Calls done(generation) after ms of virtual time, unless the service has gone.
+  void later(int ms, void (AdStandIn::*done)(std::uint64_t), std::uint64_t generation);
+  const char* loadFailure(std::string_view unit) const;  // null when a load of it fills
   void bannerDone(std::uint64_t generation);
   void interstitialDone(std::uint64_t generation);
   void closeInterstitial(const char* by);

@@ -1,10 +1,7 @@
 // The ad service's stand-in and the stage machinery it runs on: scheduled events, the input overlay.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "platform/ads_standin.hpp"
-#include "platform/headless/script.hpp"
 #include "tests/stage_fixture.hpp"
 
 using stage::AdEventType;
@@ -329,18 +326,12 @@ TEST(Script, ExpectAdAndCloseAdSeeWhatTheServiceShows) {
       {"close-ad now\n", 2, "close-ad takes nothing"},
   };
   for (const auto& c : cases) {
-    std::istringstream in(c.script);
-    std::vector<stage::headless::Command> cmds;
-    auto r = stage::headless::parseScript(in, cmds);
-    if (r.exitCode == 0) r = stage::headless::runScript(*t, cmds, "ads.txt");
+    const auto r = t.run(c.script);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.message;
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
   }
   t.service().presentInterstitial();
-  std::istringstream in("expect ad interstitial\nexpect ad box\nclose-ad\nexpect ad box\n");
-  std::vector<stage::headless::Command> cmds;
-  ASSERT_EQ(stage::headless::parseScript(in, cmds).exitCode, 0);
-  const auto r = stage::headless::runScript(*t, cmds, "ads.txt");
+  const auto r = t.run("expect ad interstitial\nexpect ad box\nclose-ad\nexpect ad box\n");
   EXPECT_EQ(r.exitCode, 0) << r.message;
   EXPECT_EQ(t.appTaps, 0) << "closing the ad is not a tap on the app";
 }

@@ -5,10 +5,12 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ads_standin.hpp"
+#include "platform/headless/script.hpp"
 #include "platform/headless/trace_file.hpp"
 #include "platform/loader.hpp"
 #include "platform/stage.hpp"
@@ -71,6 +73,14 @@ struct StageFixture {
     const auto b = o->stageBounds();
     st->pointerDown(b.x + b.w / 2, b.y + b.h / 2);
     st->pointerUp(b.x + b.w / 2, b.y + b.h / 2);
+  }
+  // Parses and runs headless commands on the stage; the script is called "s" in messages.
+  stage::headless::ScriptResult run(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<stage::headless::Command> cmds;
+    auto parsed = stage::headless::parseScript(in, cmds);
+    if (parsed.exitCode != 0) return parsed;
+    return stage::headless::runScript(*st, cmds, "s");
   }
   // Handler names the trace shows, in order.
   std::vector<std::string> handlersRun() const {
