@@ -9,37 +9,12 @@
 namespace lessons {
 
 // The 29 letters in teaching order; every book and the introduction follow it.
+// clang-format off
 enum Letter : std::uint8_t {
-  kAlif,
-  kBa,
-  kTa,
-  kTsa,
-  kJim,
-  kHa,
-  kKha,
-  kDal,
-  kDzal,
-  kRa,
-  kZai,
-  kSin,
-  kSyin,
-  kShad,
-  kDhad,
-  kTha,
-  kZha,
-  kAin,
-  kGhain,
-  kFa,
-  kQaf,
-  kKaf,
-  kLam,
-  kMim,
-  kNun,
-  kWaw,
-  kHha,
-  kHamzah,
-  kYa,
+  kAlif, kBa, kTa, kTsa, kJim, kHa, kKha, kDal, kDzal, kRa, kZai, kSin, kSyin, kShad, kDhad,
+  kTha, kZha, kAin, kGhain, kFa, kQaf, kKaf, kLam, kMim, kNun, kWaw, kHha, kHamzah, kYa,
 };
+// clang-format on
 constexpr int kLetterCount = 29;
 
 // Letter names as the introduction's clips, handlers and labels are formed from them.
