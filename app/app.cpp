@@ -2,6 +2,7 @@
 
 #include "app/ads.hpp"
 #include "app/app_timeline.hpp"
+#include "lessons/lessons.hpp"
 
 namespace app {
 
@@ -11,6 +12,7 @@ Settings Settings::fromBuild() { return Settings{}; }
 std::vector<AppTimeline::ModuleFactory> allModules() {
   return {
       [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
+      lessons::makeLessons,
   };
 }
 
