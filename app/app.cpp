@@ -4,8 +4,6 @@
 
 namespace app {
 
-Settings Settings::fromBuild() { return Settings{}; }
-
 // Every module of the app, in the order they bind; a new activity adds its line here.
 std::vector<AppTimeline::ModuleFactory> allModules() { return {}; }
 
