@@ -1,11 +1,25 @@
 #include "app/app.hpp"
 
 #include "app/app_timeline.hpp"
+#include "app/shell.hpp"
+#include "app/standin.hpp"
 
 namespace app {
 
+namespace {
+template <class M>
+AppTimeline::ModuleFactory module() {
+  return [](AppTimeline& tl) { return std::make_unique<M>(tl); };
+}
+}  // namespace
+
 // Every module of the app, in the order they bind; a new activity adds its line here.
-std::vector<AppTimeline::ModuleFactory> allModules() { return {}; }
+std::vector<AppTimeline::ModuleFactory> allModules() {
+  return {
+      module<Shell>(),
+      module<StandIn>(),  // temporary, until the safari ride, the quiz and the bubble game land
+  };
+}
 
 std::unique_ptr<stage::cli::App> makeApp(stage::Stage& stage) {
   return std::make_unique<AppTimeline>(stage, Settings::fromBuild(), allModules());

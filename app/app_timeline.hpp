@@ -46,6 +46,12 @@ class AppTimeline final : public stage::cli::App {
   // The placed object of that name on the current frame (an inert one, reported, if none).
   stage::DisplayObject& obj(std::string_view name) { return stage_->obj(name); }
 
+  // App-wide operations that every module shares.
+  void openLink(const stage::LinkRequest& link) { stage_->openLink(link); }  // a new browser window
+  void stopAllSounds() { stage_->stopAllSounds(); }
+  void exitApp() { stage_->exitApp(); }
+  int random(int n) { return stage_->random(n); }  // floor(random * n), uniform
+
  private:
   stage::Stage* stage_;
   Settings settings_;
