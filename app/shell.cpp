@@ -1,6 +1,8 @@
 #include "app/shell.hpp"
 
 #include <span>
+#include <string>
+#include <utility>
 
 namespace app {
 
@@ -35,6 +37,11 @@ const Jump kJumps[] = {
     {"ketahap2_1", false, 1, "tahap2_1"},
     {"ketahap2_2", false, 1, "tahap2_2"},
     {"ketahap2_3", false, 1, "tahap2_3"},
+    // The one-button clips' handlers name their label without a scene, so it is looked up in the
+    // scene then shown: the front scene, wherever the assets put the clips.
+    {"closeApp12", false, "menukeluar", ""},
+    {"kekembaliawal", false, "menudepan", ""},
+    {"kekembaliawal2", false, "menudepan", ""},
 };
 
 struct Control {
@@ -184,7 +191,6 @@ Shell::Shell(AppTimeline& tl) : tl_(tl) {
   }
 
   for (const auto& f : kFrontClips) {
-    tl.handler(f.handler, [&tl, label = f.label](const stage::Event&) { tl.stopAt(label); });
     stage::ClipClass cls;
     cls.frameScripts[1] = [&tl, f = f](stage::DisplayObject& clip) {
       clip.stop();
