@@ -207,7 +207,7 @@ void Shell::attach(std::string_view object, stage::EventKind kind, std::string_v
   tl_.obj(object).on(kind, handler);
 }
 
-// The title, in the order the app has always run it: links, touch input, stop, start button, then
+// The title, in a fixed order: links, touch input, stop, start button, then
 // a fresh greeting that both characters speak at once.
 void Shell::title() {
   const Settings& s = tl_.settings();
