@@ -51,6 +51,12 @@ class AppTimeline final : public stage::cli::App {
   // The interstitial sets 1a, 2a, 3a that the safari ride, the quiz and the bubble game prepare and show.
   AdSets& adSets() { return *adSets_; }
 
+  // App-wide operations that every module shares.
+  void openLink(const stage::LinkRequest& link) { stage_->openLink(link); }  // a new browser window
+  void stopAllSounds() { stage_->stopAllSounds(); }
+  void exitApp() { stage_->exitApp(); }
+  int random(int n) { return stage_->random(n); }  // floor(random * n), uniform
+
  private:
   stage::Stage* stage_;
   Settings settings_;

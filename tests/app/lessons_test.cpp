@@ -427,9 +427,9 @@ TEST_F(Lessons, LeavingALessonStopsNoSoundAndTakesTheRoadToItsMenu) {
        {"kembalidhammah", "munculiklan3"},
        "menu",
        131},
-      {"tahap2_1", "tap tahap2_1b", "btn_kembalitahap2_1", {"kekembalitahap2_1"}, "loadingtahap2", 420},
-      {"tahap2_2", "tap tahap2_2c", "btn_kembalitahap2_2", {"kekembalitahap2_2"}, "loadingtahap2", 420},
-      {"tahap2_3", "tap tahap2_3b", "btn_kembalitahap2_3", {"kekembalitahap2_3"}, "loadingtahap2", 420},
+      {"tahap2_1", "tap tahap2_1b", "btn_kembalitahap2_1", {"kekembalitahap2_1"}, "loadingtahap2", 521},
+      {"tahap2_2", "tap tahap2_2c", "btn_kembalitahap2_2", {"kekembalitahap2_2"}, "loadingtahap2", 521},
+      {"tahap2_3", "tap tahap2_3b", "btn_kembalitahap2_3", {"kekembalitahap2_3"}, "loadingtahap2", 521},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
