@@ -1,13 +1,29 @@
 #include "app/app.hpp"
 
+#include "app/ads.hpp"
 #include "app/app_timeline.hpp"
+#include "lessons/lessons.hpp"
+#include "app/shell.hpp"
+#include "app/standin.hpp"
 
 namespace app {
 
-Settings Settings::fromBuild() { return Settings{}; }
+namespace {
+template <class M>
+AppTimeline::ModuleFactory module() {
+  return [](AppTimeline& tl) { return std::make_unique<M>(tl); };
+}
+}  // namespace
 
 // Every module of the app, in the order they bind; a new activity adds its line here.
-std::vector<AppTimeline::ModuleFactory> allModules() { return {}; }
+std::vector<AppTimeline::ModuleFactory> allModules() {
+  return {
+      [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
+      lessons::makeLessons,
+      module<Shell>(),
+      module<StandIn>(),  // temporary, until the safari ride, the quiz and the bubble game land
+  };
+}
 
 std::unique_ptr<stage::cli::App> makeApp(stage::Stage& stage) {
   return std::make_unique<AppTimeline>(stage, Settings::fromBuild(), allModules());

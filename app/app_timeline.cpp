@@ -1,11 +1,15 @@
 #include "app/app_timeline.hpp"
 
+#include "app/ads.hpp"
+
 namespace app {
 
 AppTimeline::AppTimeline(stage::Stage& stage, Settings settings, const std::vector<ModuleFactory>& modules)
-    : stage_(&stage), settings_(std::move(settings)) {
+    : stage_(&stage), settings_(std::move(settings)), adSets_(std::make_unique<AdSets>(*this)) {
   for (const auto& make : modules) modules_.push_back(make(*this));
 }
+
+AppTimeline::~AppTimeline() = default;
 
 void AppTimeline::script(int frame, std::function<void()> fn) {
   stage_->bindFrameScript(frame, "frame" + std::to_string(frame), std::move(fn));

@@ -14,6 +14,7 @@
 namespace app {
 
 class AppTimeline;
+class AdSets;
 
 // A part of the app (the shell, the lessons, the quiz, the bubble game...): it registers its frame
 // scripts, handlers and clip classes with AppTimeline when made, and keeps its state as members.
@@ -28,6 +29,7 @@ class AppTimeline final : public stage::cli::App {
 
   // Binds every module's frame scripts; nothing else happens until the stage starts.
   AppTimeline(stage::Stage& stage, Settings settings, const std::vector<ModuleFactory>& modules);
+  ~AppTimeline() override;
 
   stage::Stage& stage() { return *stage_; }
   const Settings& settings() const { return settings_; }
@@ -46,9 +48,19 @@ class AppTimeline final : public stage::cli::App {
   // The placed object of that name on the current frame (an inert one, reported, if none).
   stage::DisplayObject& obj(std::string_view name) { return stage_->obj(name); }
 
+  // The interstitial sets 1a, 2a, 3a that the safari ride, the quiz and the bubble game prepare and show.
+  AdSets& adSets() { return *adSets_; }
+
+  // App-wide operations that every module shares.
+  void openLink(const stage::LinkRequest& link) { stage_->openLink(link); }  // a new browser window
+  void stopAllSounds() { stage_->stopAllSounds(); }
+  void exitApp() { stage_->exitApp(); }
+  int random(int n) { return stage_->random(n); }  // floor(random * n), uniform
+
  private:
   stage::Stage* stage_;
   Settings settings_;
+  std::unique_ptr<AdSets> adSets_;
   std::vector<std::unique_ptr<Module>> modules_;
 };
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/ads_standin.hpp"
 #include "platform/headless/trace_file.hpp"
 #include "platform/loader.hpp"
 
@@ -21,12 +22,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: hijaiyah [--headless] [--script FILE|-] [--seed N] [--trace FILE] [--assets DIR]\n"
+    "                [--ads supported|unsupported] [--ad-fill always|never]\n"
     "                [--screenshot-at FRAME FILE]\n"
     "  --headless      run on a virtual clock, with no window and no sound device\n"
     "  --script FILE   commands to run headless, one a line (- reads standard input)\n"
     "  --seed N        fix the random draws, so a run repeats\n"
     "  --trace FILE    write every event as a JSON line\n"
     "  --assets DIR    another asset folder\n"
+    "  --ads ...       whether the device shows ads (the local stand-in ad service; default supported)\n"
+    "  --ad-fill ...   whether ad requests fill (never: every load fails; default always)\n"
     "  --screenshot-at FRAME FILE\n"
     "                  run headless for FRAME frame intervals, write the picture to FILE (PNG) and exit\n";
 
@@ -75,6 +79,12 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
           !value(o.screenshotFile))
         return usage("--screenshot-at needs a frame count and a file");
       o.screenshotAt = std::stoi(v);
+    } else if (a == "--ads") {
+      if (!value(v) || (v != "supported" && v != "unsupported")) return usage("--ads takes supported or unsupported");
+      o.adsSupported = v == "supported";
+    } else if (a == "--ad-fill") {
+      if (!value(v) || (v != "always" && v != "never")) return usage("--ad-fill takes always or never");
+      o.adFill = v == "always";
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
@@ -130,9 +140,14 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
     if (!trace->ok()) return usage("cannot write trace " + o.trace);
   }
   SeededRandom random = o.seed ? SeededRandom(*o.seed) : SeededRandom::fromOs();
+  AdStandIn::Settings adSettings;
+  adSettings.supported = o.adsSupported;
+  adSettings.fill = o.adFill;
+  AdStandIn ads(adSettings);
   Stage::Services services;
   services.trace = trace.get();
   services.random = &random;
+  services.ads = &ads;
 
   std::unique_ptr<WindowFrontEnd> window;
   if (!o.headless) {

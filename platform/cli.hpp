@@ -20,6 +20,8 @@ struct Options {
   std::string assets;
   int screenshotAt = -1;  // --screenshot-at: after this many intervals, headless, write the picture
   std::string screenshotFile;
+  bool adsSupported = true;  // --ads supported|unsupported
+  bool adFill = true;        // --ad-fill always|never
 };
 
 // What the app is to the command line: something that lives as long as the stage runs.

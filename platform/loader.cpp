@@ -12,7 +12,7 @@ namespace stage {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // file order: "like" names a symbol written earlier
 
 constexpr int kMaxFrames = 1'000'000;
 constexpr int kMaxSymbolFrames = 100'000;
@@ -160,6 +160,7 @@ struct RawPlacement {
   PlacementDef def;
   std::string symbol;
   Place at;
+  std::string tapSound;
   bool hasSize = false;
   bool hasFrames = false;
   std::vector<std::uint8_t> keyHas;  // per key: which values it gives (kKey* bits)
@@ -193,6 +194,7 @@ class Loader {
   bool haveStage_ = false;
   std::vector<std::unique_ptr<std::string>> fileNames_;  // Places point at these
   std::vector<RawSymbol> symbols_;
+  std::map<std::string, Json> rawSymbols_;  // as written (after "like"), for later "like"s
   std::vector<RawPlacement> rootPlacements_;
   std::vector<std::pair<int, std::string>> rootSounds_;  // global frames
   Place scenesAt_{nullptr, "/scenes"};
@@ -318,8 +320,20 @@ class Loader {
     if (!j.is_object()) at.fail("must be an object of symbol names");
     for (auto it = j.begin(); it != j.end(); ++it) {
       const Place p = at.at(it.key());
-      const Json& s = it.value();
+      // "like": start from a symbol defined before this one and replace the keys given here.
+      Json s = it.value();
+      if (s.is_object() && s.contains("like")) {
+        const Place lp = p.at("like");
+        const std::string base = s["like"].is_string() ? s["like"].get<std::string>() : "";
+        auto b = rawSymbols_.find(base);
+        if (b == rawSymbols_.end()) lp.fail("\"" + base + "\" is not a symbol defined before this one");
+        Json merged = b->second;
+        for (auto k = s.begin(); k != s.end(); ++k)
+          if (k.key() != "like") merged[k.key()] = k.value();
+        s = std::move(merged);
+      }
       onlyKeys(s, p, {"size", "frames", "end", "labels", "children", "sounds", "look"});
+      rawSymbols_[it.key()] = s;
       if (std::any_of(symbols_.begin(), symbols_.end(), [&](const RawSymbol& r) { return r.def.name == it.key(); }))
         p.fail("symbol \"" + it.key() + "\" is defined twice");
       RawSymbol r{{}, {}, {}, p};
@@ -581,9 +595,9 @@ class Loader {
   RawPlacement readPlacement(const Json& j, const Place& at, bool root) {
     if (++placementCount_ > kMaxPlacements) at.fail("more than 200000 placements");
     if (root)
-      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "scene", "at", "size", "depth", "tap", "text", "params", "keys"});
+      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "scene", "at", "size", "depth", "tap", "text", "params", "keys", "tapSound"});
     else
-      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "at", "size", "depth", "tap", "text", "params", "keys"});
+      onlyKeys(j, at, {"name", "kind", "symbol", "frames", "at", "size", "depth", "tap", "text", "params", "keys", "tapSound"});
     RawPlacement r{{}, {}, at};
     if (!j.contains("name") || !j.contains("symbol")) at.fail("a placement needs \"name\" and \"symbol\"");
     r.def.name = getName(j["name"], at.at("name"));
@@ -644,12 +658,17 @@ class Loader {
     }
     if (j.contains("params")) readParams(j["params"], at.at("params"), r.def);
     if (j.contains("keys")) readKeys(j["keys"], at.at("keys"), r, sceneOffset);
+    if (j.contains("tapSound")) r.tapSound = getName(j["tapSound"], at.at("tapSound"));
     return r;
   }
 
   void resolvePlacement(RawPlacement& r, int parentFrames) {
     r.def.symbol = out_.symbolIndex(r.symbol);
     if (r.def.symbol < 0) r.at.at("symbol").fail("unknown symbol \"" + r.symbol + "\"");
+    if (!r.tapSound.empty()) {
+      r.def.tapSound = out_.soundIndex(r.tapSound);
+      if (r.def.tapSound < 0) r.at.at("tapSound").fail("unknown sound \"" + r.tapSound + "\"");
+    }
     const SymbolDef& s = out_.symbols[r.def.symbol];
     if (!r.hasFrames) {
       r.def.first = 1;

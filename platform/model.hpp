@@ -81,6 +81,7 @@ struct PlacementDef {
   int depth = 0;
   bool tapEnabled = true;
   std::string text;  // a TextLabel's initial text
+  int tapSound = -1; // played when a finger lands on the object
   int field = -1;    // root placements only: index of the AppTimeline field of this name
   std::vector<std::pair<std::string, std::string>> params;  // texts for the symbol's {name}s
   std::vector<KeyFrame> keys;  // sorted by frame; every key holds every value (filled in by the loader)

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
+
+#include "platform/ads_standin.hpp"
 
 namespace stage {
 
@@ -304,6 +307,10 @@ Stage::Stage(const StageDef& def, Services services) : def_(&def), services_(ser
   if (services_.sound == nullptr) services_.sound = &silent_;
   if (services_.links == nullptr) services_.links = &noLinks_;
   if (services_.random == nullptr) services_.random = &defaultRandom_;
+  if (services_.ads == nullptr) {
+    defaultAds_ = std::make_unique<AdStandIn>();
+    services_.ads = defaultAds_.get();
+  }
   null_ = std::make_unique<DisplayObject>(this, nullptr, nullptr, ObjectKind::Clip, "");
   root_ = std::make_shared<DisplayObject>(this, &def.root, nullptr, ObjectKind::Clip, "root");
   root_->isRoot_ = true;
@@ -316,9 +323,11 @@ Stage::Stage(const StageDef& def, Services services) : def_(&def), services_(ser
   frameTickScratch_.reserve(256);
   timerScratch_.reserve(32);
   traceBuf_.reserve(512);
+  scheduled_.reserve(8);
+  services_.ads->bind(this);
 }
 
-Stage::~Stage() = default;
+Stage::~Stage() { services_.ads->bind(nullptr); }
 
 HandlerId Stage::defineHandler(std::string name, HandlerFn fn) {
   if (handlerByName_.count(name) != 0) throw std::logic_error("handler defined twice: " + name);
@@ -535,14 +544,31 @@ SecondTimer* Stage::nextTimer() {
   return best;
 }
 
+std::size_t Stage::nextScheduled() const {
+  std::size_t best = scheduled_.size();
+  for (std::size_t i = 0; i < scheduled_.size(); ++i)
+    if (best == scheduled_.size() || scheduled_[i].dueUs < scheduled_[best].dueUs) best = i;
+  return best;
+}
+
+void Stage::schedule(std::int64_t dueUs, std::function<void()> fn) { scheduled_.push_back({dueUs, std::move(fn)}); }
+
 void Stage::advanceTo(std::int64_t us) {
   if (!started_) start();
   while (!exited_) {
     const std::int64_t frameDue = nextIntervalUs();
     SecondTimer* t = nextTimer();
-    if (t != nullptr && t->nextDueUs_ <= us && t->nextDueUs_ <= frameDue) {
+    const std::size_t si = nextScheduled();
+    const std::int64_t schedDue =
+        si < scheduled_.size() ? scheduled_[si].dueUs : std::numeric_limits<std::int64_t>::max();
+    if (t != nullptr && t->nextDueUs_ <= us && t->nextDueUs_ <= frameDue && t->nextDueUs_ <= schedDue) {
       nowUs_ = std::max(nowUs_, t->nextDueUs_);
       deliverTimer(*t);
+    } else if (schedDue <= us && schedDue <= frameDue) {
+      nowUs_ = std::max(nowUs_, schedDue);
+      std::function<void()> fn = std::move(scheduled_[si].fn);
+      scheduled_.erase(scheduled_.begin() + static_cast<std::ptrdiff_t>(si));
+      fn();
     } else if (frameDue <= us) {
       nowUs_ = std::max(nowUs_, frameDue);
       runInterval();
@@ -626,6 +652,7 @@ void Stage::invoke(HandlerId id, const Event& ev, bool traced) {
   if (traced && tracing()) {
     auto line = trace("handler").str("name", name).str("event", eventName(ev.kind));
     if (ev.current != nullptr) line.str("object", ev.current->name_);
+    if (ev.kind == EventKind::AdEvent) line.str("type", ev.type);
     line.end();
   }
   handlers_[id].fn(ev);
@@ -686,6 +713,10 @@ void Stage::dispatch(DisplayObject& target, EventKind kind, float x, float y) {
 
 void Stage::pointerDown(float x, float y) {
   if (exited_ || !started_) return;
+  if (overlay_ != nullptr && overlay_->pointerDown(x, y)) {
+    pressed_.reset();
+    return;
+  }
   DisplayObject* t = hitTest(x, y);
   pressX_ = x;
   pressY_ = y;
@@ -694,6 +725,7 @@ void Stage::pointerDown(float x, float y) {
     return;
   }
   pressed_ = t->shared_from_this();
+  if (t->placement_ != nullptr && t->placement_->tapSound >= 0) playSound(t->placement_->tapSound);
   if (inputMode_ == InputMode::TouchPoint) dispatch(*t, EventKind::TouchBegin, x, y);
 }
 
@@ -701,6 +733,7 @@ void Stage::pointerUp(float x, float y) {
   if (exited_ || !started_) return;
   ObjectPtr pressed = pressed_.lock();
   pressed_.reset();
+  if (overlay_ != nullptr && overlay_->pointerUp(x, y)) return;
   DisplayObject* t = hitTest(x, y);
   if (t == nullptr) return;
   ObjectPtr keep = t->shared_from_this();
@@ -710,6 +743,7 @@ void Stage::pointerUp(float x, float y) {
 
 bool Stage::keyDown(Key key) {
   if (exited_ || !started_) return false;
+  if (overlay_ != nullptr && overlay_->keyDown(key)) return true;  // the overlay's own, the app's default kept back
   Event ev;
   ev.kind = EventKind::KeyDown;
   ev.key = key;

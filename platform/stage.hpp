@@ -25,6 +25,7 @@ class DisplayObject;
 class SecondTimer;
 struct ClipClass;
 class Stage;
+class AdService;
 
 // [SECTION] Events and handlers
 
@@ -262,6 +263,16 @@ struct ViolationInfo {
   std::string message;
 };
 
+// Something over the whole app that takes input before it (an ad covering the stage). Each call
+// returns true when it took the press, release or key, which then never reaches the app.
+class InputOverlay {
+ public:
+  virtual ~InputOverlay() = default;
+  virtual bool pointerDown(float x, float y) = 0;
+  virtual bool pointerUp(float x, float y) = 0;
+  virtual bool keyDown(Key key) = 0;
+};
+
 class Stage {
  public:
   struct Services {
@@ -269,6 +280,7 @@ class Stage {
     LinkOpener* links = nullptr;
     TraceSink* trace = nullptr;
     RandomSource* random = nullptr;
+    AdService* ads = nullptr;  // a local stand-in when none is given
   };
 
   Stage(const StageDef& def, Services services);
@@ -297,6 +309,10 @@ class Stage {
   std::int64_t nextIntervalUs() const;
   std::int64_t nextDueUs() const;  // the next interval or timer tick, whichever comes first
   std::uint64_t intervals() const { return interval_; }
+  // Runs fn as an event of its own when the clock reaches dueUs (device services: an ad that has
+  // loaded). It comes after the timer ticks and before the frame interval due at the same instant;
+  // equal times keep the order they were scheduled in.
+  void schedule(std::int64_t dueUs, std::function<void()> fn);
 
   // Input from the front end, in stage coordinates.
   void pointerDown(float x, float y);
@@ -305,6 +321,10 @@ class Stage {
   void setInputMode(InputMode m) { inputMode_ = m; }
   InputMode inputMode() const { return inputMode_; }
   DisplayObject* hitTest(float x, float y);
+  void setInputOverlay(InputOverlay* overlay) { overlay_ = overlay; }
+
+  // The app-wide advertising service: the same instance at every call.
+  AdService& ads() { return *services_.ads; }
 
   // App-wide key handlers (KeyDown).
   void onKey(std::string_view handler);
@@ -377,6 +397,7 @@ class Stage {
   void invoke(HandlerId id, const Event& ev, bool traced);
   void deliverTimer(SecondTimer& t);
   SecondTimer* nextTimer();
+  std::size_t nextScheduled() const;  // index of the earliest (first scheduled of a tie), or scheduled_.size()
   void playSound(int index);
 
   const StageDef* def_;
@@ -384,6 +405,8 @@ class Stage {
   SilentSound silent_;
   NoLinks noLinks_;
   SeededRandom defaultRandom_{0};
+  std::unique_ptr<AdService> defaultAds_;
+  InputOverlay* overlay_ = nullptr;
 
   ObjectPtr root_;
   std::unique_ptr<DisplayObject> null_;
@@ -396,6 +419,11 @@ class Stage {
   Registrations keyRegs_;
   std::vector<HandlerId> frameTickScratch_, timerScratch_;
   std::vector<TimerPtr> timers_;
+  struct Scheduled {
+    std::int64_t dueUs;
+    std::function<void()> fn;
+  };
+  std::vector<Scheduled> scheduled_;  // in the order scheduled
 
   bool started_ = false;
   bool exited_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -16,7 +17,8 @@
 namespace testing_support {
 
 struct AppFixture {
-  explicit AppFixture(std::uint64_t seed = 1) : random(seed) {
+  // The app as built; with settings, the app on those settings instead of the build's.
+  explicit AppFixture(std::uint64_t seed = 1, std::optional<app::Settings> settings = std::nullopt) : random(seed) {
     def = std::make_unique<stage::StageDef>(stage::loadStageDir(HIJAIYAH_ASSETS_DIR));
     stage::Stage::Services s;
     s.sound = &sound;
@@ -25,7 +27,7 @@ struct AppFixture {
     s.random = &random;
     st = std::make_unique<stage::Stage>(*def, s);
     st->setViolationEcho(false);
-    app = app::makeApp(*st);
+    app = settings ? std::make_unique<app::AppTimeline>(*st, *settings, app::allModules()) : app::makeApp(*st);
   }
   // Runs script lines (the headless commands); fails the test with the script's message.
   void run(const std::string& script) {

@@ -32,6 +32,13 @@ check "bad script names the line" 0 $?
 "$cli" --headless --assets "$assets" --seed x 2>/dev/null
 check "bad option" 2 $?
 
+"$cli" --headless --assets "$assets" --script "$assets/walk.txt" --ads unsupported --ad-fill never
+check "ad settings" 0 $?
+for bad in "--ads maybe" "--ad-fill sometimes" "--ads"; do
+  "$cli" --headless --assets "$assets" $bad 2>/dev/null
+  check "bad ad setting $bad" 2 $?
+done
+
 mkdir "$tmp/bad" && printf '{"stage": {}, "scenes": [{"name": "a", "frames": 2, "labels": {"x": 3}}]}' >"$tmp/bad/stage.json"
 "$cli" --headless --assets "$tmp/bad" 2>"$tmp/err"
 check "bad assets" 3 $?

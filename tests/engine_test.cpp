@@ -30,7 +30,7 @@ const char* kTimeline = R"({
   },
   "placements": [
     {"name": "btn_a", "kind": "Button", "symbol": "btn", "frames": [5, 7], "at": [0, 0]},
-    {"name": "btn_b", "kind": "Button", "symbol": "btn", "frames": [12, 12], "at": [0, 0]},
+    {"name": "btn_b", "kind": "Button", "symbol": "btn", "frames": [12, 12], "at": [0, 0], "tapSound": "tring"},
     {"name": "under", "kind": "Button", "symbol": "btn", "frames": [12, 12], "at": [300, 300], "depth": 1},
     {"name": "over", "kind": "Clip", "symbol": "talker", "frames": [12, 12], "at": [300, 300], "size": [120, 120], "depth": 2},
     {"name": "karakter", "kind": "Clip", "symbol": "talker", "frames": [21, 30], "at": [500, 0]},
@@ -202,6 +202,7 @@ TEST(Input, TapsSendTouchBeginOnlyInTouchModeThenMouseUpAndClick) {
   t->setInputMode(stage::InputMode::TouchPoint);
   t.tap("btn_b");
   EXPECT_EQ(t.log, (std::vector<std::string>{"down", "up", "click"}));
+  EXPECT_EQ(t.sound.playing, (std::vector<std::string>{"tring", "tring"})) << "its sound plays as the finger lands";
   t.log.clear();
   t->pointerDown(60, 60);
   t->pointerUp(700, 700);  // lifted elsewhere: no click, no mouse-up on the button

@@ -249,6 +249,40 @@ TEST(Loader, WrongTypesAnywhereAreCleanErrors) {
   SUCCEED();
 }
 
+TEST(Loader, LikeStartsFromAnEarlierSymbolAndTapSoundsNameLibrarySounds) {
+  const auto def = loadStageFiles({{"stage.json", R"({
+    "stage": {}, "scenes": [{"name": "s", "frames": 3}],
+    "sounds": {"snd_alif": {}},
+    "symbols": {
+      "les_letter": {"size": [200, 200], "frames": 20, "labels": {"x_jalan": 2}},
+      "mc_alif": {"like": "les_letter", "labels": {"alif_jalan": 2}}
+    },
+    "placements": [{"name": "mc_alif", "symbol": "mc_alif", "frames": 1, "tapSound": "snd_alif"}]
+  })"}});
+  const auto& alif = def.symbols[def.symbolIndex("mc_alif")];
+  EXPECT_EQ(alif.frameCount, 20);
+  EXPECT_EQ(alif.width, 200);
+  ASSERT_EQ(alif.scenes[0].labels.size(), 1u);
+  EXPECT_EQ(alif.scenes[0].labels[0].name, "alif_jalan") << "a key given replaces the base's";
+  EXPECT_EQ(def.root.children[0].tapSound, def.soundIndex("snd_alif"));
+  struct Case {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {R"("b": {"like": "a"}, "a": {})", "/symbols/b/like: \"a\" is not a symbol defined before this one"},
+      {R"("a": {}, "b": {"like": "a", "colour": 1})", "/symbols/b/colour: unknown key \"colour\""},
+  };
+  for (const auto& c : cases) {
+    const std::string main = std::string(R"({"stage": {}, "scenes": [{"name": "s", "frames": 3}], "symbols": {)") + c.json + "}}";
+    try {
+      loadStageFiles({{"stage.json", main}});
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Loader, SafePaths) {
   for (const char* ok : {"a.json", "sounds/a.wav", "x/y/z.ogg"}) EXPECT_TRUE(stage::isSafeRelativePath(ok)) << ok;
   for (const char* bad : {"", "/etc/passwd", "../a", "a/../../b", "a//b", "./a", "a\\b", "c:/x", "a/"})

@@ -37,13 +37,6 @@ struct Scripted : StageFixture {
     });
     st->defineHandler("onKeyDown", [](const stage::Event& e) { e.preventDefault(); });
   }
-  stage::headless::ScriptResult run(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<Command> cmds;
-    auto parsed = parseScript(in, cmds);
-    if (parsed.exitCode != 0) return parsed;
-    return runScript(*st, cmds, "s");
-  }
 };
 
 TEST(Script, AWalkWhoseExpectationsAllHold) {

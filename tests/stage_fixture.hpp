@@ -5,9 +5,12 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ads_standin.hpp"
+#include "platform/headless/script.hpp"
 #include "platform/headless/trace_file.hpp"
 #include "platform/loader.hpp"
 #include "platform/stage.hpp"
@@ -47,14 +50,17 @@ class FixedRandom final : public stage::RandomSource {
 
 // Loads the JSON as stage.json and builds a stage on it; the stage is not started.
 struct StageFixture {
-  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {}) {
+  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {},
+                        stage::AdStandIn::Settings adSettings = {}) {
     more["stage.json"] = json;
     def = std::make_unique<stage::StageDef>(stage::loadStageFiles(more));
+    ads = std::make_unique<stage::AdStandIn>(adSettings);
     stage::Stage::Services s;
     s.sound = &sound;
     s.links = &links;
     s.trace = &trace;
     s.random = &random;
+    s.ads = ads.get();
     st = std::make_unique<stage::Stage>(*def, s);
     st->setViolationEcho(false);
   }
@@ -67,6 +73,14 @@ struct StageFixture {
     const auto b = o->stageBounds();
     st->pointerDown(b.x + b.w / 2, b.y + b.h / 2);
     st->pointerUp(b.x + b.w / 2, b.y + b.h / 2);
+  }
+  // Parses and runs headless commands on the stage; the script is called "s" in messages.
+  stage::headless::ScriptResult run(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<stage::headless::Command> cmds;
+    auto parsed = stage::headless::parseScript(in, cmds);
+    if (parsed.exitCode != 0) return parsed;
+    return stage::headless::runScript(*st, cmds, "s");
   }
   // Handler names the trace shows, in order.
   std::vector<std::string> handlersRun() const {
@@ -84,6 +98,7 @@ struct StageFixture {
   stage::headless::MemoryTrace trace;
   FixedRandom random;
   std::unique_ptr<stage::StageDef> def;
+  std::unique_ptr<stage::AdStandIn> ads;  // outlives the stage it serves
   std::unique_ptr<stage::Stage> st;
 };
 

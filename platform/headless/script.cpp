@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/ads.hpp"
+
 namespace stage::headless {
 
 namespace {
@@ -32,7 +34,9 @@ std::vector<std::string> words(const std::string& s) {
 
 ScriptResult bad(int line, const std::string& why) { return {2, "line " + std::to_string(line) + ": " + why}; }
 
-const char* kExpectations[] = {"frame", "scene", "label", "stopped", "playing", "text", "shown", "not-shown", "clip", "exited"};
+const char* kExpectations[] = {"frame", "scene",     "label", "stopped", "playing", "text",
+                               "shown", "not-shown", "clip",  "exited",  "ad"};
+const char* kAdViews[] = {"banner", "box", "interstitial", "none"};
 
 }  // namespace
 
@@ -64,6 +68,8 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
       c.args = {w[1], w[2]};
     } else if (c.verb == "key") {
       if (!wantArgs(1) || w[1] != "back") return bad(n, "key takes \"back\"");
+    } else if (c.verb == "close-ad") {
+      if (!wantArgs(0)) return bad(n, "close-ad takes nothing");
     } else if (c.verb == "expect") {
       if (w.size() < 2) return bad(n, "expect what?");
       const std::string& what = w[1];
@@ -83,6 +89,11 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
         const auto at = raw.find(w[2], raw.find("text") + 4) + w[2].size();
         c.rest = at < raw.size() ? raw.substr(at + 1) : std::string();
         if (!c.rest.empty() && c.rest.back() == '\r') c.rest.pop_back();
+      } else if (what == "ad") {
+        bool view = false;
+        for (auto* v : kAdViews) view = view || (w.size() == 3 && w[2] == v);
+        if (!view) return bad(n, "expect ad takes banner, box, interstitial or none");
+        c.args.push_back(w[2]);
       } else if (what == "clip") {
         if (w.size() != 4) return bad(n, "expect clip takes a clip name and a label");
         c.args.push_back(w[2]);
@@ -125,6 +136,17 @@ std::string check(Stage& st, const Command& c) {
   }
   if (what == "stopped") return r.isPlaying() ? "the timeline plays (frame " + std::to_string(r.currentFrame()) + ")" : "";
   if (what == "playing") return r.isPlaying() ? "" : "the timeline holds on frame " + std::to_string(r.currentFrame());
+  if (what == "ad") {
+    const AdView v = st.ads().view();
+    const std::string& want = c.args[1];
+    bool held = v.banner && (v.bannerSize == BannerSize::Box300x250) == (want == "box");
+    if (want == "interstitial") held = v.interstitial;
+    if (want == "none") held = !v.banner && !v.interstitial;
+    if (held) return "";
+    if (v.interstitial) return "an interstitial covers the app";
+    if (v.banner) return std::string("a ") + bannerSizeName(v.bannerSize) + " banner is shown";
+    return "no ad is shown";
+  }
   if (what == "shown" || what == "not-shown") {
     const bool shown = st.findShown(c.args[1]) != nullptr;
     if (what == "shown") return shown ? "" : "no shown object of that name on frame " + std::to_string(r.currentFrame());
@@ -190,6 +212,12 @@ ScriptResult runScript(Stage& st, const std::vector<Command>& commands, const st
       st.pointerUp(x, y);
     } else if (c.verb == "key") {
       pressBack(st);
+    } else if (c.verb == "close-ad") {
+      const AdView v = st.ads().view();
+      if (!v.interstitial) return {1, where + "\n  no interstitial covers the app"};
+      const float x = v.closeButton.x + v.closeButton.w / 2, y = v.closeButton.y + v.closeButton.h / 2;
+      press(x, y);
+      st.pointerUp(x, y);
     } else if (c.verb == "expect") {
       const std::string fault = check(st, c);
       if (!fault.empty()) return {1, where + "\n  " + fault};
