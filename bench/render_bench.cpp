@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/app.hpp"
 #include "platform/loader.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/stage.hpp"
@@ -87,6 +88,33 @@ void BM_WholeFrameRedrawnFromCache(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(b.out.paint(b.st.root(), true));
 }
 BENCHMARK(BM_WholeFrameRedrawnFromCache)->Unit(benchmark::kMillisecond);
+
+// The app's own screens as the window draws them, one interval after another: the title (children
+// talking, clouds drifting) and a held fathah page.
+struct AppScreen {
+  explicit AppScreen(int intervals)
+      : def(stage::loadStageDir(HIJAIYAH_APP_ASSETS)), st(def, {}), app(app::makeApp(st)), out(def.width, def.height) {
+    st.start();
+    st.advanceFrames(intervals);
+    for (int i = 0; i < 90; ++i) {
+      st.advanceFrames(1);
+      out.paint(st.root());
+    }
+  }
+  stage::StageDef def;
+  stage::Stage st;
+  std::unique_ptr<stage::cli::App> app;
+  stage::sdl::Offscreen out;
+};
+
+void BM_AppTitleFrame(benchmark::State& state) {
+  AppScreen a(130);
+  for (auto _ : state) {
+    a.st.advanceFrames(1);
+    benchmark::DoNotOptimize(a.out.paint(a.st.root()));
+  }
+}
+BENCHMARK(BM_AppTitleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,12 +3,7 @@
 set -u
 cli=$1
 assets=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() {  # name, expected status, actual status
-  if [ "$2" != "$3" ]; then echo "FAIL $1: exit $3, expected $2"; fails=$((fails + 1)); else echo "ok   $1"; fi
-}
+. "$(dirname "$0")/check.sh"
 
 "$cli" --headless --assets "$assets" --script "$assets/walk.txt" --seed 7 --trace "$tmp/trace.jsonl"
 check "walk passes" 0 $?

@@ -163,6 +163,50 @@ TEST(Painter, CreatedObjectsAreDrawnWhereCodePutsThem) {
   EXPECT_EQ(at(600, 1100), 0xffffffu) << "the stage shows white where nothing is drawn";
 }
 
+// The app's own assets, with the stand-in ad service putting a banner, then an interstitial, over a
+// stage that shows nothing of its own: the ad looks must exist and land where taps reach the ad.
+TEST(Painter, AdsAreDrawnOverTheStageWhereTheServiceShowsThem) {
+  stage::StageDef def = stage::loadStageDir(HIJAIYAH_APP_ASSETS);
+  def.root.children.clear();
+  stage::Stage st(def, {});
+  st.setViolationEcho(false);
+  st.start();
+  Offscreen out(def.width, def.height);
+  out.painter().useAdLooks(def);
+  auto at = [&](float x, float y) {
+    const auto* p = static_cast<const std::uint32_t*>(out.surface()->pixels);
+    return p[static_cast<int>(y) * out.surface()->pitch / 4 + static_cast<int>(x)] & 0xffffff;
+  };
+  auto drawn = [&](const stage::Rect& r) {
+    return at(r.x + 2, r.y + 2) != 0xffffff && at(r.x + r.w - 3, r.y + r.h - 3) != 0xffffff &&
+           at(r.x - 2, r.y + r.h / 2) == 0xffffff && at(r.x + r.w + 2, r.y + r.h / 2) == 0xffffff;
+  };
+  const stage::AdOptions marked{true, true};
+  st.ads().initialise(marked);
+  st.ads().placeBanner("pub-0000000000000000/1000000001", stage::BannerSize::Box300x250,
+                       stage::BannerPosition::MiddleCentre, marked);
+  st.ads().requestInterstitial("pub-0000000000000000/1000000002", marked);
+  st.advanceTo(st.nowUs() + 3'000'000);
+  ASSERT_TRUE(st.ads().view().banner);
+  ASSERT_TRUE(out.paint(st.root(), true, st.ads().view()));
+  EXPECT_TRUE(drawn(st.ads().view().bannerRect)) << "the box fills its place and nothing beside it";
+  EXPECT_FALSE(out.paint(st.root(), false, st.ads().view())) << "an ad that stays costs no drawing";
+
+  ASSERT_TRUE(st.ads().hasInterstitial());
+  st.ads().presentInterstitial();
+  const stage::AdView cover = st.ads().view();
+  ASSERT_TRUE(cover.interstitial);
+  ASSERT_TRUE(out.paint(st.root(), false, cover));
+  EXPECT_NE(at(4, 640), 0xffffffu) << "the interstitial covers the stage";
+  EXPECT_NE(at(cover.closeButton.x + cover.closeButton.w / 2, cover.closeButton.y + 6), at(4, 640))
+      << "its close button stands out where the service takes the tap that closes it";
+  st.pointerDown(cover.closeButton.x + 48, cover.closeButton.y + 48);
+  st.pointerUp(cover.closeButton.x + 48, cover.closeButton.y + 48);
+  ASSERT_FALSE(st.ads().view().interstitial);
+  ASSERT_TRUE(out.paint(st.root(), false, st.ads().view()));
+  EXPECT_EQ(at(4, 640), 0xffffffu) << "closed, the stage shows again";
+}
+
 TEST(View, TheStageFitsTheWindowCentredWithBars) {
   struct Case {
     int w, h;

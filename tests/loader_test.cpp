@@ -70,19 +70,22 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class LoaderRejects : public testing::TestWithParam<BadCase> {};
 
-TEST_P(LoaderRejects, WithFilePlaceAndFault) {
-  const auto& c = GetParam();
-  std::string main = kGood;
+// The good stage.json with the case's change must be refused with the case's message.
+void expectRejected(const BadCase& c, std::string main, const std::string* fathah = nullptr) {
   const auto at = main.find(c.from);
   ASSERT_NE(at, std::string::npos) << c.from;
   main.replace(at, c.from.size(), c.to);
+  std::map<std::string, std::string> files{{"stage.json", main}};
+  if (fathah != nullptr) files.emplace("fathah.json", *fathah);
   try {
-    loadStageFiles({{"stage.json", main}, {"fathah.json", kFathah}});
+    loadStageFiles(files);
     FAIL() << "accepted";
   } catch (const LoadError& e) {
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
   }
 }
+
+TEST_P(LoaderRejects, WithFilePlaceAndFault) { expectRejected(GetParam(), kGood, &kFathah); }
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, LoaderRejects,
@@ -165,19 +168,7 @@ TEST(LoaderLooks, ItemsParamsAndKeysAreReadAndEveryKeyGetsEveryValue) {
 
 class LoaderRejectsLooks : public testing::TestWithParam<BadCase> {};
 
-TEST_P(LoaderRejectsLooks, WithFilePlaceAndFault) {
-  const auto& c = GetParam();
-  std::string main = kLooks;
-  const auto at = main.find(c.from);
-  ASSERT_NE(at, std::string::npos) << c.from;
-  main.replace(at, c.from.size(), c.to);
-  try {
-    loadStageFiles({{"stage.json", main}});
-    FAIL() << "accepted";
-  } catch (const LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-  }
-}
+TEST_P(LoaderRejectsLooks, WithFilePlaceAndFault) { expectRejected(GetParam(), kLooks); }
 
 INSTANTIATE_TEST_SUITE_P(
     BadLooks, LoaderRejectsLooks,

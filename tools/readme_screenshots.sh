@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots: the title and the lesson menu, drawn headless on the virtual
+# Makes the README's screenshots: the title, the lesson menu, a fathah page and the letter introduction, drawn headless on the virtual
 # clock (seeded, so they come out the same every time), into docs/images/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,3 +18,7 @@ shoot() {  # name, script lines that reach the screen
 shoot title $'frames 140'
 # The lesson menu, once the stage-1 button's press animation has led there.
 shoot lesson_menu $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\nexpect label menu1'
+# A fathah page after "ba" was tapped: the syllable written, the character talking.
+shoot harakat_page $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\ntap btn_fathah\ntouch btnkea1\nlift\ntouch btn_ba\nlift\nframes 6\nexpect text txt_bilang ba'
+# The letter introduction, a moment after it opens.
+shoot letter_introduction $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\ntap btn_perkenalan\nframes 10\nexpect frame 5520'

@@ -76,6 +76,7 @@ class Window final : public cli::WindowFrontEnd {
     }
     fonts_ = std::make_unique<Fonts>(FontFiles::fromBuild());
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+    painter_->useAdLooks(def);
     sound_ = std::make_unique<MixerSound>();
     sound_->open(def);
     return true;
@@ -132,11 +133,11 @@ class Window final : public cli::WindowFrontEnd {
       fresh = true;
     }
     if (canvas_ == nullptr) {
-      if (painter_->paint(stage.root(), view(), exposed, false)) SDL_RenderPresent(renderer_);
+      if (painter_->paint(stage.root(), view(), exposed, false, stage.ads().view())) SDL_RenderPresent(renderer_);
       return;
     }
     SDL_SetRenderTarget(renderer_, canvas_);
-    const bool drew = painter_->paint(stage.root(), view(), fresh || lostTargets_);
+    const bool drew = painter_->paint(stage.root(), view(), fresh || lostTargets_, true, stage.ads().view());
     SDL_SetRenderTarget(renderer_, nullptr);
     lostTargets_ = false;
     if (!drew && !exposed) return;
@@ -241,9 +242,12 @@ cli::Extensions extensions() {
       error = "screenshot takes one file name";
       return true;
     }
-    if (!*offscreen) *offscreen = std::make_unique<Offscreen>(st.def().width, st.def().height);
+    if (!*offscreen) {
+      *offscreen = std::make_unique<Offscreen>(st.def().width, st.def().height);
+      if ((*offscreen)->ok()) (*offscreen)->painter().useAdLooks(st.def());
+    }
     Offscreen& o = **offscreen;
-    o.paint(st.root(), true);
+    o.paint(st.root(), true, st.ads().view());
     o.savePng(c.args[0], error);
     return true;
   };

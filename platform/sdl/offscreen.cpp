@@ -18,9 +18,9 @@ Offscreen::~Offscreen() {
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 
-bool Offscreen::paint(DisplayObject& root, bool force) {
+bool Offscreen::paint(DisplayObject& root, bool force, const AdView& ads) {
   if (!ok()) return false;
-  const bool drew = painter_->paint(root, fitStage(width_, height_, width_, height_), force);
+  const bool drew = painter_->paint(root, fitStage(width_, height_, width_, height_), force, true, ads);
   if (drew) SDL_RenderPresent(renderer_);
   return drew;
 }

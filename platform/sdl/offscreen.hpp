@@ -21,8 +21,8 @@ class Offscreen {
   Offscreen& operator=(const Offscreen&) = delete;
 
   bool ok() const { return renderer_ != nullptr; }
-  // Draws the stage's current picture; false when it looked the same as the last one.
-  bool paint(DisplayObject& root, bool force = false);
+  // Draws the stage's current picture with the ads over it; false when it looked the same as the last one.
+  bool paint(DisplayObject& root, bool force = false, const AdView& ads = {});
   SDL_Surface* surface() const { return surface_; }
   Painter& painter() { return *painter_; }
   // Writes the last picture as PNG; on failure says why.

@@ -30,8 +30,8 @@ bool usesText(const SymbolDef& s) {
   });
 }
 
-// The item's text with {name}s from the placement's params and {text} from the object.
-std::string resolve(const std::string& tmpl, const DisplayObject& o) {
+// The item's text with {name}s from the placement's params and {text} from the object (none: empty).
+std::string resolve(const std::string& tmpl, const DisplayObject* o) {
   std::string out;
   for (std::size_t i = 0; i < tmpl.size();) {
     const auto open = tmpl.find('{', i);
@@ -42,10 +42,10 @@ std::string resolve(const std::string& tmpl, const DisplayObject& o) {
     out.append(tmpl, i, open - i);
     const auto close = tmpl.find('}', open);
     const std::string_view name(tmpl.data() + open + 1, close - open - 1);
-    if (name == "text") {
-      out += o.text();
-    } else if (o.placement() != nullptr) {
-      if (const std::string* v = o.placement()->param(name)) out += *v;
+    if (o != nullptr && name == "text") {
+      out += o->text();
+    } else if (o != nullptr && o->placement() != nullptr) {
+      if (const std::string* v = o->placement()->param(name)) out += *v;
     }
     i = close + 1;
   }
@@ -86,12 +86,30 @@ Painter::~Painter() {
   for (auto& [path, s] : images_) SDL_FreeSurface(s);
 }
 
-bool Painter::paint(DisplayObject& root, const View& view, bool force, bool retained) {
+void Painter::useAdLooks(const StageDef& def) {
+  auto find = [&](const char* name) -> const SymbolDef* {
+    for (const SymbolDef& s : def.symbols)
+      if (s.name == name) return &s;
+    return nullptr;
+  };
+  adBanner_ = find(kAdBanner);
+  adBox_ = find(kAdBox);
+  adInterstitial_ = find(kAdInterstitial);
+  adClose_ = find(kAdClose);
+  for (auto& a : adArt_) a.reset();
+}
+
+bool Painter::paint(DisplayObject& root, const View& view, bool force, bool retained, const AdView& ads) {
   ++frame_;
   seenThisFrame_ = 0;
   quads_.clear();
   const Affine m{view.scale, 0, 0, view.scale, view.x, view.y};
   walk(root, m, view.scale, view.scale, 1, 1, 1, Tint{});
+  if (ads.banner) overlay(ads.bannerSize == BannerSize::Box300x250 ? adBox_ : adBanner_, ads.bannerRect, m);
+  if (ads.interstitial) {
+    overlay(adInterstitial_, ads.interstitialRect, m);
+    overlay(adClose_, ads.closeButton, m);
+  }
   sweep();
   const bool sameView = drewOnce_ && view == drawnView_;
   if (!force && sameView && quads_ == drawn_) return false;
@@ -169,15 +187,35 @@ void Painter::emit(DisplayObject& o, const Affine& m, float rasterSx, float rast
     s.w = w;
     s.h = h;
     if (s.usesText) s.text = o.text();
-    s.art = artFor(o, mask, w, h);
+    s.art = artFor(sym, &o, mask, w, h);
   }
-  if (!s.art || s.art->texture == nullptr) return;
+  if (s.art && s.art->texture != nullptr) pushQuad(*s.art, sym, m, alpha, tint);
+}
 
+// A look stretched over a stage rectangle, above everything the stage shows: the ads.
+void Painter::overlay(const SymbolDef* sym, const Rect& r, const Affine& m) {
+  if (sym == nullptr || sym->look.empty() || sym->lookW <= 0 || sym->lookH <= 0 || r.w <= 0 || r.h <= 0) return;
+  const float sx = r.w / sym->width, sy = r.h / sym->height;
+  const int w = std::clamp(static_cast<int>(std::lround(sym->lookW * sx * m.a)), 1, kMaxTextureSide);
+  const int h = std::clamp(static_cast<int>(std::lround(sym->lookH * sy * m.d)), 1, kMaxTextureSide);
+  std::shared_ptr<Art>& last = adArt_[sym == adBanner_ ? 0 : sym == adBox_ ? 1 : sym == adInterstitial_ ? 2 : 3];
+  if (!last || last->w != w || last->h != h) {
+    Mask mask{};
+    for (std::size_t i = 0; i < sym->look.size(); ++i)
+      if (shownOn(sym->look[i], 1)) mask[i / 64] |= std::uint64_t{1} << (i % 64);
+    last = artFor(*sym, nullptr, mask, w, h);
+  }
+  if (last->texture == nullptr) return;
+  const Affine local{m.a * sx, m.b * sx, m.c * sy, m.d * sy, m.a * r.x + m.c * r.y + m.tx, m.b * r.x + m.d * r.y + m.ty};
+  pushQuad(*last, *sym, local, 1, Tint{});
+}
+
+void Painter::pushQuad(const Art& art, const SymbolDef& sym, const Affine& m, float alpha, const Tint& tint) {
   Quad q;
-  q.texture = s.art->texture;
-  q.textureW = s.art->w;
-  q.textureH = s.art->h;
-  q.opaque = s.art->opaque;
+  q.texture = art.texture;
+  q.textureW = art.w;
+  q.textureH = art.h;
+  q.opaque = art.opaque;
   const float xs[4] = {sym.lookX, sym.lookX + sym.lookW, sym.lookX + sym.lookW, sym.lookX};
   const float ys[4] = {sym.lookY, sym.lookY, sym.lookY + sym.lookH, sym.lookY + sym.lookH};
   for (int i = 0; i < 4; ++i) {
@@ -192,8 +230,8 @@ void Painter::emit(DisplayObject& o, const Affine& m, float rasterSx, float rast
   if (q.a > 0) quads_.push_back(q);
 }
 
-std::shared_ptr<Painter::Art> Painter::artFor(const DisplayObject& o, const Mask& mask, int w, int h) {
-  const SymbolDef& sym = o.symbol();
+std::shared_ptr<Painter::Art> Painter::artFor(const SymbolDef& sym, const DisplayObject* o, const Mask& mask, int w,
+                                              int h) {
   // The key is what the pixels depend on: the symbol, its visible items, their texts and the size.
   keyScratch_.assign(reinterpret_cast<const char*>(&sym), sizeof(&sym));
   keyScratch_.append(reinterpret_cast<const char*>(mask.data()), sizeof mask);
@@ -206,14 +244,14 @@ std::shared_ptr<Painter::Art> Painter::artFor(const DisplayObject& o, const Mask
     }
   auto it = art_.find(keyScratch_);
   if (it != art_.end()) return it->second;
-  auto art = rasterise(o, mask, w, h);
+  auto art = rasterise(sym, o, mask, w, h);
   art_.emplace(keyScratch_, art);
   artBytes_ += static_cast<std::size_t>(w) * h * 4;
   return art;
 }
 
-std::shared_ptr<Painter::Art> Painter::rasterise(const DisplayObject& o, const Mask& mask, int w, int h) {
-  const SymbolDef& sym = o.symbol();
+std::shared_ptr<Painter::Art> Painter::rasterise(const SymbolDef& sym, const DisplayObject* o, const Mask& mask, int w,
+                                                 int h) {
   ++rasterised_;
   Canvas canvas(w, h);
   const float sx = static_cast<float>(w) / sym.lookW, sy = static_cast<float>(h) / sym.lookH;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ads.hpp"
 #include "platform/sdl/text.hpp"
 #include "platform/stage.hpp"
 
@@ -42,9 +43,17 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // Draws the frame unless it would look exactly as the last one drawn; true when it drew. With
-  // `retained`, the target still holds the last frame painted, so only what changed is drawn.
-  bool paint(DisplayObject& root, const View& view, bool force = false, bool retained = true);
+  // Draws the frame, with what the ad service shows over it, unless it would look exactly as the
+  // last one drawn; true when it drew. With `retained`, the target still holds the last frame
+  // painted, so only what changed is drawn.
+  bool paint(DisplayObject& root, const View& view, bool force = false, bool retained = true, const AdView& ads = {});
+
+  // Ads are drawn with the looks of the stage's symbols of these names; a missing one is not drawn.
+  static constexpr const char* kAdBanner = "ad_look_banner";
+  static constexpr const char* kAdBox = "ad_look_box";
+  static constexpr const char* kAdInterstitial = "ad_look_interstitial";
+  static constexpr const char* kAdClose = "ad_look_close";
+  void useAdLooks(const StageDef& def);
 
   std::size_t rasterised() const { return rasterised_; }  // looks rasterised so far
   std::size_t cached() const { return art_.size(); }
@@ -80,8 +89,11 @@ class Painter {
   void walk(DisplayObject& parent, const Affine& m, float baseSx, float baseSy, float keySx, float keySy, float alpha,
             const Tint& tint);
   void emit(DisplayObject& o, const Affine& m, float rasterSx, float rasterSy, float alpha, const Tint& tint);
-  std::shared_ptr<Art> artFor(const DisplayObject& o, const Mask& mask, int w, int h);
-  std::shared_ptr<Art> rasterise(const DisplayObject& o, const Mask& mask, int w, int h);
+  void overlay(const SymbolDef* sym, const Rect& r, const Affine& m);
+  void pushQuad(const Art& art, const SymbolDef& sym, const Affine& m, float alpha, const Tint& tint);
+  // `o` gives the texts of {name}s; with none they are empty.
+  std::shared_ptr<Art> artFor(const SymbolDef& sym, const DisplayObject* o, const Mask& mask, int w, int h);
+  std::shared_ptr<Art> rasterise(const SymbolDef& sym, const DisplayObject* o, const Mask& mask, int w, int h);
   SDL_Surface* image(const std::string& path);
   void draw(const View& view, bool full);
   void drawQuad(const Quad& q, bool upright);
@@ -105,6 +117,11 @@ class Painter {
   View drawnView_;
   bool drewOnce_ = false;
   std::string keyScratch_;
+  const SymbolDef* adBanner_ = nullptr;
+  const SymbolDef* adBox_ = nullptr;
+  const SymbolDef* adInterstitial_ = nullptr;
+  const SymbolDef* adClose_ = nullptr;
+  std::shared_ptr<Art> adArt_[4];  // the last art of each, so a shown ad costs no lookup
 };
 
 }  // namespace stage::sdl
