@@ -80,6 +80,13 @@ TEST(SafariRide, StartsOnSafari1PlayingWithSet1aPreparedAndStopsAtItsEnd) {
   for (int i = 0; i < 29; ++i) EXPECT_EQ(heard[i + 1], std::string("les_huruf_") + letters[i]);
 }
 
+TEST(SafariRide, ALetterTappedOnTheWaySaysItsNameAndMovesNothing) {
+  AppFixture f;
+  f.run(kRide + until(760) + "tap safari_huruf_alif\nexpect frame 760\nexpect playing");
+  EXPECT_EQ(std::count(f.sound.playing.begin(), f.sound.playing.end(), "les_huruf_alif"), 2) << "heard, then tapped";
+  EXPECT_EQ(count(f, {"\"event\":", "\"frame\":760"}), 0u) << "no handler answers it";
+}
+
 // Early in the ride and on its last frames, where go runs on into the end.
 TEST(SafariRide, StopHoldsTheRideTheSceneryAndTheWheelsButNotTheCarAndGoGoesOnFromThere) {
   for (const int at : {600, kEnd - 4}) {
