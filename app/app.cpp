@@ -5,6 +5,7 @@
 #include "lessons/lessons.hpp"
 #include "app/shell.hpp"
 #include "app/standin.hpp"
+#include "quiz/safari.hpp"
 
 namespace app {
 
@@ -21,7 +22,8 @@ std::vector<AppTimeline::ModuleFactory> allModules() {
       [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
       lessons::makeLessons,
       module<Shell>(),
-      module<StandIn>(),  // temporary, until the safari ride, the quiz and the bubble game land
+      quiz::makeSafari,
+      module<StandIn>(),  // temporary, until the quiz and the bubble game land
   };
 }
 
