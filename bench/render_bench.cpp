@@ -90,7 +90,7 @@ void BM_WholeFrameRedrawnFromCache(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameRedrawnFromCache)->Unit(benchmark::kMillisecond);
 
 // The app's own screens as the window draws them, one interval after another: the title (children
-// talking, clouds drifting), a held fathah page and the safari ride.
+// talking, clouds drifting) and the safari ride.
 struct AppScreen {
   explicit AppScreen(int intervals)
       : def(stage::loadStageDir(HIJAIYAH_APP_ASSETS)), st(def, {}), app(app::makeApp(st)), out(def.width, def.height) {
