@@ -1,5 +1,5 @@
-// Temporary: a first screen for each activity that is not built yet (safari ride, quiz, bubble
-// game), which stops and leads back to the lesson menu. When an activity lands, delete its row
+// Temporary: a first screen for each activity that is not built yet (safari ride, bubble game),
+// which stops and leads back to the lesson menu. When an activity lands, delete its row
 // here and its screen in assets/standin.json (the stage refuses two scripts on one frame); when
 // all three have landed, delete this module, its line in allModules() and standin.json.
 #pragma once
