@@ -10,8 +10,6 @@ constexpr int kWrongPoints = 5;
 constexpr int afterWrongAnswer(int score) { return score <= 0 ? score : score - kWrongPoints; }
 
 // The label of the star clip that shows a score: three stars from 150, two from 90, else one.
-constexpr const char* starLabel(int score) {
-  return score >= 150 ? "bintang3" : score >= 90 ? "bintang2" : "bintang1";
-}
+constexpr const char* starLabel(int score) { return score >= 150 ? "bintang3" : score >= 90 ? "bintang2" : "bintang1"; }
 
 }  // namespace app

@@ -73,8 +73,7 @@ class Quiz final : public app::Module {
   void bindQuestion(const Question& q) {
     const Answers a = answersOf(q.k);
     app_.handler(a.right, [this, label = "a" + std::to_string(q.k) + "hasil"](const Event&) { rightAnswer(label); });
-    for (const std::string& wrong : {a.wrong1, a.wrong2})
-      app_.handler(wrong, [this](const Event&) { wrongAnswer(); });
+    for (const std::string& wrong : {a.wrong1, a.wrong2}) app_.handler(wrong, [this](const Event&) { wrongAnswer(); });
     // Question 1's frame starts the quiz: set up, stop, show the score, then its answers as any question.
     app_.script(q.frame, [this, a, first = q.frame == kStartFrame] {
       if (first) start();

@@ -23,10 +23,10 @@ const std::map<int, int> kQuestionFrames = {
     {17, 5044}, {18, 5068}, {19, 5093}, {20, 5114}, {21, 5138}, {22, 5163}, {23, 5188}, {24, 5213},
 };
 const std::map<int, std::set<int>> kLeadsTo = {
-    {1, {2, 3}},   {2, {4, 5}},   {3, {6, 7}},   {4, {8, 9}},   {5, {11, 10}},  {6, {12, 13}},
-    {7, {15, 14}}, {8, {16, 17}}, {9, {18, 19}}, {10, {21, 20}}, {11, {12}},    {12, {21, 24}},
-    {13, {16, 17}}, {14, {19, 18}}, {15, {21, 20}}, {16, {17}},  {17, {2, 3}},  {18, {19}},
-    {19, {20}},    {20, {21}},    {21, {22}},    {22, {2, 3}},  {23, {2, 3}},  {24, {2, 3}},
+    {1, {2, 3}},    {2, {4, 5}},    {3, {6, 7}},    {4, {8, 9}},    {5, {11, 10}}, {6, {12, 13}},
+    {7, {15, 14}},  {8, {16, 17}},  {9, {18, 19}},  {10, {21, 20}}, {11, {12}},    {12, {21, 24}},
+    {13, {16, 17}}, {14, {19, 18}}, {15, {21, 20}}, {16, {17}},     {17, {2, 3}},  {18, {19}},
+    {19, {20}},     {20, {21}},     {21, {22}},     {22, {2, 3}},   {23, {2, 3}},  {24, {2, 3}},
 };
 
 int questionAt(int frame) {
@@ -112,8 +112,8 @@ TEST_F(Quiz, AnswersMoveTheScoreByTenUpAndFiveDownButNeverBelowZero) {
     const char* score;
   };
   // Each question stays while it is answered wrong; a right answer moves on to another one.
-  const Step steps[] = {{"btn_salah1", "0"}, {"btn_salah2", "0"}, {"btn_benar", "10"}, {"btn_salah1", "5"},
-                        {"btn_salah2", "0"}, {"btn_salah1", "0"}, {"btn_benar", "10"}, {"btn_benar", "20"},
+  const Step steps[] = {{"btn_salah1", "0"},  {"btn_salah2", "0"}, {"btn_benar", "10"}, {"btn_salah1", "5"},
+                        {"btn_salah2", "0"},  {"btn_salah1", "0"}, {"btn_benar", "10"}, {"btn_benar", "20"},
                         {"btn_salah2", "15"}, {"btn_salah1", "10"}};
   for (const auto& s : steps) {
     const int before = fx.frame();
@@ -176,7 +176,8 @@ TEST_F(Quiz, EveryQuestionWaitsWithItsOwnThreeAnswersEachAttachedOnce) {
     EXPECT_TRUE(stopped()) << k;
     const Handlers h = handlersOf(k);
     std::vector<stage::Rect> targets;
-    for (const auto& [object, handler] : {std::pair{"btn_benar", h.right}, {"btn_salah1", h.wrong1}, {"btn_salah2", h.wrong2}}) {
+    for (const auto& [object, handler] :
+         {std::pair{"btn_benar", h.right}, {"btn_salah1", h.wrong1}, {"btn_salah2", h.wrong2}}) {
       DisplayObject& o = shown(object);
       EXPECT_EQ(o.registrations().size(), 1u) << k << " " << object;
       EXPECT_TRUE(o.registrations().has(stage::EventKind::Click, fx.st->handlerId(handler))) << k << " " << handler;
