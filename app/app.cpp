@@ -3,6 +3,7 @@
 #include "app/ads.hpp"
 #include "app/app_timeline.hpp"
 #include "lessons/lessons.hpp"
+#include "quiz/quiz.hpp"
 #include "app/shell.hpp"
 #include "app/standin.hpp"
 #include "quiz/safari.hpp"
@@ -21,9 +22,10 @@ std::vector<AppTimeline::ModuleFactory> allModules() {
   return {
       [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
       lessons::makeLessons,
+      quiz::makeQuiz,
       module<Shell>(),
       quiz::makeSafari,
-      module<StandIn>(),  // temporary, until the quiz and the bubble game land
+      module<StandIn>(),  // temporary, until the bubble game lands
   };
 }
 

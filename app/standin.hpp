@@ -1,7 +1,6 @@
-// Temporary: a first screen for each activity that is not built yet (the quiz, the bubble game),
-// which stops and leads back to the lesson menu. When an activity lands, delete its row here and
-// its screen in assets/standin.json (the stage refuses two scripts on one frame); when both have
-// landed, delete this module, its line in allModules() and standin.json.
+// Temporary: a first screen for the bubble game until it is built, which stops and leads back to
+// the lesson menu. When it lands, delete this module, its line in allModules() and standin.json
+// (the stage refuses two scripts on one frame).
 #pragma once
 
 #include "app/app_timeline.hpp"

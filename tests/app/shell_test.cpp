@@ -152,7 +152,7 @@ TEST(BackKey, IsSwallowedOnEveryScreenAndMovesNothing) {
       {"exit screen", kExitScreen},
       {"run to the lesson menu", kLessonMenu + "tap btn_safarihijaiyah\ntap btn_menusafari\nframes 30\n"},
       {"safari ride", kLessonMenu + "tap btn_safarihijaiyah\n"},
-      {"quiz stand-in", kLessonMenu + "tap btn_quis\n"},
+      {"a quiz question", kLessonMenu + "tap btn_quis\n"},
       {"bubble stand-in", kLessonMenu + "tap btn_main1\n"},
       {"a harakat book", kLessonMenu + "tap btn_fathah\n"},
       {"a reading book", kStage2Menu + "tap btn_tahap2_1\n"},
@@ -311,7 +311,7 @@ TEST(WayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
 }
 
 TEST(StandIns, EachStopsOnItsFirstScreenAndLeadsBackToTheLessonMenu) {
-  for (const char* button : {"btn_quis", "btn_main1"}) {
+  for (const char* button : {"btn_main1"}) {
     AppFixture f;
     f.run(kLessonMenu + "tap " + button +
           "\nframes 30\nexpect stopped\ntap btn_standin_kembali\nexpect frame 131\n"
