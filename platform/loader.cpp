@@ -95,6 +95,15 @@ bool endStops(const Json& j, const Place& at) {
   return false;
 }
 
+std::vector<int> getStops(const Json& j, const Place& at, int frames) {
+  if (!j.is_array()) at.fail("must be a list of own frames");
+  std::vector<int> out;
+  for (std::size_t i = 0; i < j.size(); ++i) out.push_back(getInt(j[i], at.at(i), 1, frames));
+  std::sort(out.begin(), out.end());
+  if (std::adjacent_find(out.begin(), out.end()) != out.end()) at.fail("names a frame twice");
+  return out;
+}
+
 Color getColor(const Json& j, const Place& at) {
   const char* fault = "must be a colour \"#rrggbb\" or \"#rrggbbaa\"";
   if (!j.is_string()) at.fail(fault);
@@ -332,7 +341,7 @@ class Loader {
           if (k.key() != "like") merged[k.key()] = k.value();
         s = std::move(merged);
       }
-      onlyKeys(s, p, {"size", "frames", "end", "labels", "children", "sounds", "look"});
+      onlyKeys(s, p, {"size", "frames", "end", "stops", "labels", "children", "sounds", "look"});
       rawSymbols_[it.key()] = s;
       if (std::any_of(symbols_.begin(), symbols_.end(), [&](const RawSymbol& r) { return r.def.name == it.key(); }))
         p.fail("symbol \"" + it.key() + "\" is defined twice");
@@ -346,6 +355,7 @@ class Loader {
       }
       if (s.contains("frames")) r.def.frameCount = getInt(s["frames"], p.at("frames"), 1, kMaxSymbolFrames);
       if (s.contains("end")) r.def.stopAtEnd = endStops(s["end"], p.at("end"));
+      if (s.contains("stops")) r.def.stops = getStops(s["stops"], p.at("stops"), r.def.frameCount);
       SceneDef own;
       own.count = r.def.frameCount;
       if (s.contains("labels")) own.labels = getLabels(s["labels"], p.at("labels"), 1, own.count, "symbol \"" + r.def.name + "\"");

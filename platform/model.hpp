@@ -100,6 +100,8 @@ struct SymbolDef {
   float width = 100, height = 100;  // natural size; a placement of another size scales it
   int frameCount = 1;
   bool stopAtEnd = false;  // otherwise the last frame loops to the first
+  std::vector<int> stops;  // own frames on which a playing clip holds, as at a stopping end (sorted)
+  bool stopsAt(int frame) const;
   std::vector<SceneDef> scenes;  // exactly one (unnamed) for symbols; the root has the app's scenes
   std::vector<PlacementDef> children;  // sorted by depth
   std::vector<FrameSound> sounds;      // sorted by frame

@@ -38,6 +38,10 @@ const char* eventName(EventKind k) {
   return "?";
 }
 
+bool SymbolDef::stopsAt(int frame) const {
+  return !stops.empty() && std::binary_search(stops.begin(), stops.end(), frame);
+}
+
 int StageDef::symbolIndex(const std::string& name) const {
   auto it = symbolByName.find(name);
   return it == symbolByName.end() ? -1 : it->second;
@@ -417,7 +421,7 @@ void Stage::enterFrame(DisplayObject& o, int frame, bool play) {
   }
   ++jumpDepth_;
   o.frame_ = frame;
-  o.playing_ = play && o.kind_ == ObjectKind::Clip;
+  o.playing_ = play && o.kind_ == ObjectKind::Clip && !o.symbol_->stopsAt(frame);
   o.shownFrom_ = epoch_;
   const std::uint64_t mine = ++o.jumps_;
   syncChildren(o);

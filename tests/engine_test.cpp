@@ -26,7 +26,8 @@ const char* kTimeline = R"({
     "presser": {"size": [200, 200], "frames": 15, "end": "stop"},
     "holder": {"size": [400, 400], "frames": 3,
                "children": [{"name": "inner", "kind": "Button", "symbol": "btn", "at": [100, 100], "size": [120, 120]}]},
-    "balloon": {"size": [60, 60], "frames": 4, "labels": {"utuh": 1, "hancur": 3}}
+    "balloon": {"size": [60, 60], "frames": 4, "labels": {"utuh": 1, "hancur": 3}},
+    "sections": {"size": [60, 60], "frames": 9, "stops": [1, 5], "end": "stop", "labels": {"a": 2, "b": 6}}
   },
   "placements": [
     {"name": "btn_a", "kind": "Button", "symbol": "btn", "frames": [5, 7], "at": [0, 0]},
@@ -317,6 +318,27 @@ TEST(Clips, PlayTheirOwnFramesWhileTheTimelineHoldsAndLoopOrStop) {
   t->advanceFrames(20);
   EXPECT_EQ(s.currentFrame(), 15);
   EXPECT_FALSE(s.isPlaying()) << "the symbol stops at its end";
+}
+
+TEST(Clips, HoldOnTheirStopFramesWhetherMadePlayedIntoOrJumpedTo) {
+  Timeline t;
+  t->start();
+  auto made = t->createClip("sections");
+  t->addToDisplay(made);
+  t->advanceFrames(3);
+  EXPECT_EQ(made->currentFrame(), 1) << "a clip made on a stop frame holds there";
+  EXPECT_FALSE(made->isPlaying());
+  made->playFrom("a");
+  t->advanceFrames(10);
+  EXPECT_EQ(made->currentFrame(), 5) << "a section plays up to the stop that ends it";
+  made->playFrom("b");
+  t->advanceFrames(10);
+  EXPECT_EQ(made->currentFrame(), 9);
+  made->playFrom(5);
+  EXPECT_FALSE(made->isPlaying()) << "a jump onto a stop frame holds as well";
+  made->play();
+  t->advanceFrames(2);  // the frame jumped to is shown first
+  EXPECT_EQ(made->currentFrame(), 6) << "play goes on past the stop it holds on";
 }
 
 TEST(Clips, ClassScriptsRunOnTheirOwnFramesAndCanMoveTheTimeline) {

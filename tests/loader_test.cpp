@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("placements": [{"name": "btn_mulai", "symbol": "btn", "frames": [1, 5]},)", "\"btn_mulai\" is already placed on frame 5"},
         BadCase{"UnsafeInclude", R"("fathah.json")", R"("../fathah.json")", "/include/0: must be a relative path inside the asset folder"},
         BadCase{"MissingInclude", R"("fathah.json")", R"("other.json")", "other.json: /: cannot be read"},
+        BadCase{"StopPastItsSymbol", R"("end": "stop",)", R"("end": "stop", "stops": [2, 9],)", "/symbols/talker/stops/1: must be"},
+        BadCase{"StopTwice", R"("end": "stop",)", R"("end": "stop", "stops": [2, 2],)", "/symbols/talker/stops: names a frame twice"},
         BadCase{"UnknownFrameSound", R"("sound": "tring")", R"("sound": "bell")", "unknown sound \"bell\""},
         BadCase{"ZeroFps", R"("fps": 30)", R"("fps": 0)", "/stage/fps: must be a number from"},
         BadCase{"HugeTimeline", R"("frames": 10,)", R"("frames": 999999999,)", "/scenes/0/frames: must be from 1 to 1000000"},
