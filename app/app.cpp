@@ -2,6 +2,7 @@
 
 #include "app/ads.hpp"
 #include "app/app_timeline.hpp"
+#include "bubble/bubble.hpp"
 #include "lessons/lessons.hpp"
 #include "app/shell.hpp"
 #include "app/standin.hpp"
@@ -21,7 +22,8 @@ std::vector<AppTimeline::ModuleFactory> allModules() {
       [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
       lessons::makeLessons,
       module<Shell>(),
-      module<StandIn>(),  // temporary, until the safari ride, the quiz and the bubble game land
+      bubble::makeBubble,
+      module<StandIn>(),  // temporary, until the safari ride and the quiz land
   };
 }
 

@@ -8,7 +8,6 @@ namespace {
 constexpr int kFirstScreens[] = {
     552,   // safarihijaiyah, "safari1"
     4642,  // quis
-    5551,  // gelembung
 };
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST(WayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
 }
 
 TEST(StandIns, EachStopsOnItsFirstScreenAndLeadsBackToTheLessonMenu) {
-  for (const char* button : {"btn_safarihijaiyah", "btn_quis", "btn_main1"}) {
+  for (const char* button : {"btn_safarihijaiyah", "btn_quis"}) {
     AppFixture f;
     f.run(kLessonMenu + "tap " + button +
           "\nframes 30\nexpect stopped\ntap btn_standin_kembali\nexpect frame 131\n"
