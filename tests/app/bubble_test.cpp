@@ -164,6 +164,12 @@ TEST_F(Bubble, EveryLevelBuildsItsEightBalloonsFromItsRow) {
     }
     EXPECT_TRUE(shown("kenagelembung"));
     EXPECT_TRUE(shown(("btn_gelembungmenug" + std::to_string(lv.level)).c_str()));
+    // Only the target scores; the slot after it (never the target's letter) costs 5.
+    const int before = std::stoi(text("text_skorgelembung"));
+    tapSlot(lv.target);
+    EXPECT_EQ(text("text_skorgelembung"), std::to_string(before + 10));
+    tapSlot(lv.target % 8 + 1);
+    EXPECT_EQ(text("text_skorgelembung"), std::to_string(before + 5));
     for (int other = 1; other <= 19; ++other) {
       if (other == lv.level) continue;
       EXPECT_FALSE(shown(("btn_gelembungmenug" + std::to_string(other)).c_str())) << other;
