@@ -2,6 +2,7 @@
 // the end of a level and the next-level draw, the countdown, leaving, and the final result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -133,6 +134,12 @@ class Bubble : public ::testing::Test {
     return n;
   }
   bool shown(const char* name) { return fx.st->findShown(name) != nullptr; }
+  // The level whose setup frame the timeline stands on (0 elsewhere).
+  int currentLevel() {
+    for (const Level& lv : kLevels)
+      if (lv.setup == fx.frame()) return lv.level;
+    return 0;
+  }
   void seconds(double s) { fx.st->advanceTo(fx.st->nowUs() + static_cast<std::int64_t>(s * 1e6)); }
   // Plays the rest of the game's 160 seconds from a game start at `startUs`.
   void runOut(std::int64_t startUs) { fx.st->advanceTo(startUs + 160'000'000); }
@@ -275,9 +282,7 @@ TEST_F(Bubble, ThreeRightTapsEndTheLevelAndItsDrawLeadsToAnotherLevel) {
   const std::size_t mark = fx.trace.lines.size();
   fx.st->advanceFrames(60);
   ASSERT_EQ(traced("\"name\":\"frame5594\"", mark), 1) << "the result frame draws the next level";
-  int next = 0;
-  for (const Level& lv : kLevels)
-    if (lv.setup == fx.frame()) next = lv.level;
+  const int next = currentLevel();
   EXPECT_NE(next, 0) << "lands on a setup frame";
   EXPECT_NE(next, 1);
   EXPECT_FALSE(fx.st->root().isPlaying());
@@ -288,6 +293,22 @@ TEST_F(Bubble, ThreeRightTapsEndTheLevelAndItsDrawLeadsToAnotherLevel) {
   seconds(1);
   EXPECT_EQ(traced("\"name\":\"mundur" + std::to_string(next) + "\""), 1) << "the countdown passed to the new level";
   EXPECT_EQ(traced("\"name\":\"mundur1\"", fx.trace.lines.size() - 3), 0);
+}
+
+TEST_F(Bubble, EveryWonLevelWithADrawLeadsToAnotherLevelOfItsList) {
+  for (const Level& lv : kLevels) {
+    if (lv.result == 0) continue;
+    SCOPED_TRACE("level " + std::to_string(lv.level));
+    // A fresh game for each, so the countdown never runs out on the way.
+    fx.run("touch btn_gelembungmenug" + std::to_string(currentLevel()) + "\nlift");
+    enterGame();
+    if (lv.level > 1) goToLevel(lv.level);
+    for (int i = 0; i < 3; ++i) tapSlot(lv.target);
+    while (fx.st->root().isPlaying()) fx.st->advanceFrames(1);
+    const int next = currentLevel();
+    EXPECT_NE(std::find(lv.next.begin(), lv.next.end(), next), lv.next.end()) << "lands on level " << next;
+    EXPECT_EQ(balloons().size(), 8u);
+  }
 }
 
 TEST_F(Bubble, LevelSixRunsOnIntoSevenAndSevenIntoEightWithoutADraw) {
@@ -393,9 +414,7 @@ TEST_P(BubbleStars, FollowTheScore) {
   const std::int64_t start = fx.st->nowUs();
   int wrongLeft = wrongs;
   for (int i = 0; i < rights; ++i) {
-    int level = 0;
-    for (const Level& lv : kLevels)
-      if (lv.setup == fx.frame()) level = lv.level;
+    const int level = currentLevel();
     ASSERT_NE(level, 0) << "taps only while a level is played";
     tapSlot(spec(level).target);
     if (wrongLeft > 0 && i == rights - 2) {
