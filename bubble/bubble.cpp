@@ -146,7 +146,8 @@ class Bubble final : public app::Module {
   void acakbalon_g(int n, int s) {
     DisplayObject* b = level(n).balon[s].get();
     if (b == nullptr) return;
-    const StartPosition& p = kStartPositions[static_cast<std::size_t>(app_.random(static_cast<int>(kStartPositions.size())))];
+    const StartPosition& p =
+        kStartPositions[static_cast<std::size_t>(app_.random(static_cast<int>(kStartPositions.size())))];
     b->setX(p.x);
     b->setY(p.y);
   }
@@ -232,7 +233,9 @@ class Bubble final : public app::Module {
 
   void finalResult() {
     app_.stop();
-    const char* stars = skorgelembung >= kThreeStars ? "bintang3" : skorgelembung >= kTwoStars ? "bintang2" : "bintang1";
+    const char* stars = skorgelembung >= kThreeStars ? "bintang3"
+                        : skorgelembung >= kTwoStars ? "bintang2"
+                                                     : "bintang1";
     app_.obj("btn_bintanggelembung").playFrom(stars);
     app_.obj("btn_gelembungover").on(EventKind::TouchBegin, "gelembungover");
   }

@@ -54,10 +54,10 @@ const char* const kSlotWords[] = {"satu", "dua", "tiga", "empat", "lima", "enam"
 struct Position {
   float x, y;
 };
-const Position kStarts[23] = {{646.05f, 667}, {481, 667},      {317, 667},      {136, 667},      {565, 809},
-                              {383, 809},     {207, 809},      {659, 977},      {474, 977},      {136, 977},
-                              {583, 1097},    {383, 1097},     {207, 1097},     {503, 1233},     {303, 1233},
-                              {583, 1373},    {383, 1373},     {627, 1503.45f}, {449, 1503.45f}, {285, 1503.45f},
+const Position kStarts[23] = {{646.05f, 667},  {481, 667},      {317, 667},      {136, 667},      {565, 809},
+                              {383, 809},      {207, 809},      {659, 977},      {474, 977},      {136, 977},
+                              {583, 1097},     {383, 1097},     {207, 1097},     {503, 1233},     {303, 1233},
+                              {583, 1373},     {383, 1373},     {627, 1503.45f}, {449, 1503.45f}, {285, 1503.45f},
                               {383, 1503.45f}, {481, 1633.45f}, {281, 1633.45f}};
 
 bool isStart(const DisplayObject& b) {
@@ -125,7 +125,8 @@ class Bubble : public ::testing::Test {
   }
   int traced(const std::string& fragment, std::size_t since = 0) {
     int n = 0;
-    for (std::size_t i = since; i < fx.trace.lines.size(); ++i) n += fx.trace.lines[i].find(fragment) != std::string::npos;
+    for (std::size_t i = since; i < fx.trace.lines.size(); ++i)
+      n += fx.trace.lines[i].find(fragment) != std::string::npos;
     return n;
   }
   int sounds(const std::string& name) {
@@ -252,8 +253,11 @@ TEST_F(Bubble, WrongTapsCostFiveDownToZeroAndRightTapsScoreTenWithTheChime) {
     const char* crab;
   };
   // Level 1: alif in slot 1 is the target; both tsa (5, 7) and both sin (6, 8) are wrong.
-  const Tap taps[] = {{5, "0", "kepiting2"}, {1, "10", "kepiting1"}, {7, "5", "kepiting2"},
-                      {6, "0", "kepiting2"}, {8, "0", "kepiting2"}};
+  const Tap taps[] = {{5, "0", "kepiting2"},
+                      {1, "10", "kepiting1"},
+                      {7, "5", "kepiting2"},
+                      {6, "0", "kepiting2"},
+                      {8, "0", "kepiting2"}};
   int chimes = 0;
   for (const Tap& t : taps) {
     SCOPED_TRACE("slot " + std::to_string(t.slot));
