@@ -6,6 +6,7 @@
 #include "lessons/lessons.hpp"
 #include "app/shell.hpp"
 #include "app/standin.hpp"
+#include "quiz/safari.hpp"
 
 namespace app {
 
@@ -22,8 +23,9 @@ std::vector<AppTimeline::ModuleFactory> allModules() {
       [](AppTimeline& a) { return std::make_unique<BannerClips>(a); },
       lessons::makeLessons,
       module<Shell>(),
+      quiz::makeSafari,
       bubble::makeBubble,
-      module<StandIn>(),  // temporary, until the safari ride and the quiz land
+      module<StandIn>(),  // temporary, until the quiz lands
   };
 }
 

@@ -6,7 +6,6 @@ namespace {
 
 // The first scripted frame of each activity still to come.
 constexpr int kFirstScreens[] = {
-    552,   // safarihijaiyah, "safari1"
     4642,  // quis
 };
 

@@ -90,7 +90,7 @@ void BM_WholeFrameRedrawnFromCache(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameRedrawnFromCache)->Unit(benchmark::kMillisecond);
 
 // The app's own screens as the window draws them, one interval after another: the title (children
-// talking, clouds drifting) and a held fathah page.
+// talking, clouds drifting) and the safari ride.
 struct AppScreen {
   explicit AppScreen(int intervals)
       : def(stage::loadStageDir(HIJAIYAH_APP_ASSETS)), st(def, {}), app(app::makeApp(st)), out(def.width, def.height) {
@@ -115,6 +115,23 @@ void BM_AppTitleFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppTitleFrame)->Unit(benchmark::kMillisecond);
+
+// The safari ride, where the whole scenery moves on every interval.
+void BM_AppSafariRideFrame(benchmark::State& state) {
+  AppScreen a(130);
+  a.st.root().playFrom("safari1", "safarihijaiyah");
+  for (int i = 0; i < 90; ++i) {
+    a.st.advanceFrames(1);
+    a.out.paint(a.st.root());
+  }
+  for (auto _ : state) {
+    a.st.advanceFrames(1);
+    if (a.st.root().currentFrame() >= 4400) a.st.root().playFrom("safari1");  // never the still end
+    benchmark::DoNotOptimize(a.out.paint(a.st.root()));
+  }
+  state.counters["rasterised"] = static_cast<double>(a.out.painter().rasterised());
+}
+BENCHMARK(BM_AppSafariRideFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,6 +30,7 @@ struct Book {
   int cover;
   const char* coverNext;
   const char* menuButton;
+  const char* mark;  // the vowel mark every syllable of the book carries
   std::vector<Page> pages;
 };
 
@@ -38,6 +39,7 @@ const std::vector<Book> kBooks = {
      5322,
      "btnkeb1",
      "btn_kembalikasrah",
+     "\u0650",
      {{"b1", 5327, "btnkeb2", "btnkembali1b1"},
       {"b2", 5332, "btnkeb3", "btnkembalib1"},
       {"b3", 5337, "btnkeb4", "btnkembalib2"},
@@ -52,6 +54,7 @@ const std::vector<Book> kBooks = {
      5376,
      "btnkea1",
      "btn_kembalifathah",
+     "\u064e",
      {{"a1a", 5381, "btnkea2", "btnkembali1a1"},
       {"a2a", 5386, "btnkea3", "btnkembalia1"},
       {"a3a", 5391, "btnkea4", "btnkembalia2"},
@@ -69,6 +72,7 @@ const std::vector<Book> kBooks = {
      5466,
      "btnkec1",
      "btn_kembalidhammah",
+     "\u064f",
      {{"c1", 5471, "btnkec2", "btnkembali1c1"},
       {"c2", 5476, "btnkec3", "btnkembalic1"},
       {"c3", 5481, "btnkec4", "btnkembalic2"},
@@ -228,6 +232,13 @@ TEST_F(Lessons, EverySyllableButtonWritesItsTextAndStartsTheCharacter) {
         ASSERT_EQ(karakter != nullptr, talks);
         const std::size_t sounds = fx.sound.playing.size();
         const std::size_t mark = fx.trace.lines.size();
+        // What the button shows is what it writes, and its Arabic carries the book's vowel mark.
+        const stage::PlacementDef* placed = shown(button)->placement();
+        ASSERT_NE(placed, nullptr);
+        const std::string* latin = placed->param("latin");
+        const std::string* arab = placed->param("arab");
+        EXPECT_TRUE(latin != nullptr && *latin == text) << button << " shows another syllable than it writes";
+        EXPECT_TRUE(arab != nullptr && arab->ends_with(book.mark)) << button << " lacks its book's vowel mark";
         fx.run("tap " + button + "\nexpect text txt_bilang " + text);
         EXPECT_EQ(ran("ke" + button, "TouchBegin", mark), 1) << button;
         EXPECT_EQ(fx.sound.playing.size(), sounds + 1) << button << " is not heard";

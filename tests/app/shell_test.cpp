@@ -150,8 +150,8 @@ TEST(BackKey, IsSwallowedOnEveryScreenAndMovesNothing) {
       {"lesson menu", kLessonMenu},
       {"stage-2 menu", kStage2Menu},
       {"exit screen", kExitScreen},
-      {"run to the lesson menu", kLessonMenu + "tap btn_safarihijaiyah\ntap btn_standin_kembali\nframes 30\n"},
-      {"safari stand-in", kLessonMenu + "tap btn_safarihijaiyah\n"},
+      {"run to the lesson menu", kLessonMenu + "tap btn_safarihijaiyah\ntap btn_menusafari\nframes 30\n"},
+      {"safari ride", kLessonMenu + "tap btn_safarihijaiyah\n"},
       {"quiz stand-in", kLessonMenu + "tap btn_quis\n"},
       {"bubble stand-in", kLessonMenu + "tap btn_main1\n"},
       {"a harakat book", kLessonMenu + "tap btn_fathah\n"},
@@ -311,7 +311,7 @@ TEST(WayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
 }
 
 TEST(StandIns, EachStopsOnItsFirstScreenAndLeadsBackToTheLessonMenu) {
-  for (const char* button : {"btn_safarihijaiyah", "btn_quis"}) {
+  for (const char* button : {"btn_quis"}) {
     AppFixture f;
     f.run(kLessonMenu + "tap " + button +
           "\nframes 30\nexpect stopped\ntap btn_standin_kembali\nexpect frame 131\n"
