@@ -438,6 +438,22 @@ TEST_P(BubbleStars, FollowTheScore) {
   fx.run("close-ad\nlift\nframes 130\nexpect frame 258");
 }
 
+// Without an interstitial to show (no ads on the device, or none loaded) the game ends the same.
+TEST(BubbleWithoutAds, TheFinalResultsButtonLeadsStraightToTheLessonMenu) {
+  for (const bool supported : {false, true}) {
+    SCOPED_TRACE(supported ? "nothing loads" : "no ads on this device");
+    AppFixture fx(1, std::nullopt, {.supported = supported, .fill = false});
+    fx.st->start();
+    fx.st->root().playFrom(1, "gelembung");
+    fx.st->advanceTo(fx.st->nowUs() + 160'000'000);
+    fx.run("expect frame 6405\ntouch btn_gelembungover\nexpect ad none\nlift\nframes 116\nexpect frame 258");
+    EXPECT_EQ(fx.trace.matching({"\"op\":\"requestInterstitial\""}).size(), supported ? 2u : 0u);
+    EXPECT_TRUE(fx.trace.matching({"\"op\":\"presentInterstitial\""}).empty());
+    EXPECT_GT(fx.sound.stops, 0);
+    EXPECT_TRUE(fx.st->violations().empty());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scores, BubbleStars,
                          ::testing::Values(std::pair{0, 0}, std::pair{9, 1}, std::pair{9, 0}, std::pair{15, 1},
                                            std::pair{15, 0}),
