@@ -2,10 +2,10 @@
 
 #include "app/ads.hpp"
 #include "app/app_timeline.hpp"
+#include "bubble/bubble.hpp"
 #include "lessons/lessons.hpp"
 #include "quiz/quiz.hpp"
 #include "app/shell.hpp"
-#include "app/standin.hpp"
 #include "quiz/safari.hpp"
 
 namespace app {
@@ -25,7 +25,7 @@ std::vector<AppTimeline::ModuleFactory> allModules() {
       quiz::makeQuiz,
       module<Shell>(),
       quiz::makeSafari,
-      module<StandIn>(),  // temporary, until the bubble game lands
+      bubble::makeBubble,
   };
 }
 

@@ -1,11 +1,14 @@
-// The engine's hot path: one frame interval of a busy screen, and loading an app-sized asset file.
+// The engine's hot path: one frame interval of a busy screen and of the bubble game, and loading an
+// app-sized asset file.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "app/app.hpp"
 #include "platform/loader.hpp"
 #include "platform/stage.hpp"
 
@@ -119,6 +122,40 @@ void BM_LoadAppSizedFile(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_LoadAppSizedFile)->Unit(benchmark::kMillisecond);
+
+// The bubble game as it runs: a level held while its eight balloons rise, restart and the countdown
+// ticks, after every level has been set up once (all 152 rise handlers attached). A game that runs
+// out starts again, outside the counted intervals.
+void BM_AppBubbleInterval(benchmark::State& state) {
+  const stage::StageDef def = stage::loadStageDir(HIJAIYAH_APP_ASSETS);
+  stage::SeededRandom random(1);
+  stage::Stage::Services services;
+  services.random = &random;
+  stage::Stage st(def, services);
+  auto app = app::makeApp(st);
+  st.start();
+  st.root().playFrom(1, "gelembung");
+  for (int n = 2; n <= 19; ++n) {
+    char label[8];
+    std::snprintf(label, sizeof label, "g%d", n);
+    st.root().playFrom(label);
+  }
+  st.advanceFrames(300);
+  long allocs = 0;
+  for (auto _ : state) {
+    const long before = gAllocations.load();
+    st.advanceFrames(1);
+    allocs += gAllocations.load() - before;
+    if (st.root().currentFrame() == 6405) {
+      state.PauseTiming();
+      st.root().playFrom(1, "gelembung");
+      st.advanceFrames(300);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs_per_interval"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+}
+BENCHMARK(BM_AppBubbleInterval)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

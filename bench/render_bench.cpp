@@ -90,7 +90,7 @@ void BM_WholeFrameRedrawnFromCache(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameRedrawnFromCache)->Unit(benchmark::kMillisecond);
 
 // The app's own screens as the window draws them, one interval after another: the title (children
-// talking, clouds drifting) and the safari ride.
+// talking, clouds drifting), the safari ride and a level of the bubble game.
 struct AppScreen {
   explicit AppScreen(int intervals)
       : def(stage::loadStageDir(HIJAIYAH_APP_ASSETS)), st(def, {}), app(app::makeApp(st)), out(def.width, def.height) {
@@ -132,6 +132,20 @@ void BM_AppSafariRideFrame(benchmark::State& state) {
   state.counters["rasterised"] = static_cast<double>(a.out.painter().rasterised());
 }
 BENCHMARK(BM_AppSafariRideFrame)->Unit(benchmark::kMillisecond);
+
+// A bubble level: eight balloons rise on every interval while the countdown ticks; a game that
+// runs out starts again.
+void BM_AppBubbleLevelFrame(benchmark::State& state) {
+  AppScreen a(130);
+  a.st.root().playFrom(1, "gelembung");
+  for (auto _ : state) {
+    a.st.advanceFrames(1);
+    if (a.st.root().currentFrame() == 6405) a.st.root().playFrom(1, "gelembung");
+    benchmark::DoNotOptimize(a.out.paint(a.st.root()));
+  }
+  state.counters["rasterised"] = static_cast<double>(a.out.painter().rasterised());
+}
+BENCHMARK(BM_AppBubbleLevelFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Synthesizes the app's spoken sounds into assets/sounds/<name>.ogg from the tables in
-# tools/sounds/*.tsv (tab-separated: name, espeak-ng voice, text; # starts a comment).
+# tools/sounds/*.tsv (tab-separated: name, espeak-ng voice, text; # starts a comment). A voice of
+# "tone" makes no speech: the text is then a sox synth chain (a chime rather than a word).
 # The same tables and the same Debian espeak-ng and sox give the same bytes, so the committed files
 # can be checked by running this again; the build itself never needs either tool.
 #   apt-get install espeak-ng sox libsox-fmt-all
@@ -28,7 +29,12 @@ for table in tools/sounds/*.tsv; do
       echo "make_sounds: $table:$line: needs name (a-z 0-9 _), voice and text, separated by tabs" >&2
       exit 1
     fi
-    espeak-ng -v "$voice" -s "$kSpeed" -p "$kPitch" -w "$tmp/$name.wav" -- "$text"
+    if [ "$voice" = "tone" ]; then
+      # shellcheck disable=SC2086  # the chain is words for sox
+      sox -R -n -r "$kRate" -c 1 "$tmp/$name.wav" $text
+    else
+      espeak-ng -v "$voice" -s "$kSpeed" -p "$kPitch" -w "$tmp/$name.wav" -- "$text"
+    fi
     # -R: repeatable output (fixed stream serial and dither seed). Trim the silence at both ends,
     # level to -1 dBFS and fade the last 30 ms so the sound starts and stops cleanly.
     sox -R "$tmp/$name.wav" -r "$kRate" -c 1 -C 0 "$out/$name.ogg" \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots: the title, the lesson menu, a fathah page and the letter introduction, drawn headless on the virtual
+# Makes the README's screenshots: the title, the lesson menu, a fathah page, the letter introduction and the bubble game, drawn headless on the virtual
 # clock (seeded, so they come out the same every time), into docs/images/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +22,5 @@ shoot lesson_menu $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\nexpect
 shoot harakat_page $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\ntap btn_fathah\ntouch btnkea1\nlift\ntouch btn_ba\nlift\nframes 6\nexpect text txt_bilang ba'
 # The letter introduction, a moment after it opens.
 shoot letter_introduction $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\ntap btn_perkenalan\nframes 10\nexpect frame 5520'
+# The bubble game's first level, just after the alif balloon was popped.
+shoot bubble_game $'frames 125\ntap btn_mulai\ntap btn_tahap1\nframes 20\ntap btn_main1\nframes 90\ntap g_alifgerak\nframes 4\nexpect text text_skorgelembung 10'

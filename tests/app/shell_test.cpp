@@ -153,7 +153,7 @@ TEST(BackKey, IsSwallowedOnEveryScreenAndMovesNothing) {
       {"run to the lesson menu", kLessonMenu + "tap btn_safarihijaiyah\ntap btn_menusafari\nframes 30\n"},
       {"safari ride", kLessonMenu + "tap btn_safarihijaiyah\n"},
       {"a quiz question", kLessonMenu + "tap btn_quis\n"},
-      {"bubble stand-in", kLessonMenu + "tap btn_main1\n"},
+      {"a bubble level", kLessonMenu + "tap btn_main1\n"},
       {"a harakat book", kLessonMenu + "tap btn_fathah\n"},
       {"a reading book", kStage2Menu + "tap btn_tahap2_1\n"},
   };
@@ -308,16 +308,6 @@ TEST(WayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
   EXPECT_GE(from, 404);
   EXPECT_LE(from, 550);
   f.run("frames " + std::to_string(551 - from + 1) + "\nexpect frame 403\nexpect stopped");
-}
-
-TEST(StandIns, EachStopsOnItsFirstScreenAndLeadsBackToTheLessonMenu) {
-  for (const char* button : {"btn_main1"}) {
-    AppFixture f;
-    f.run(kLessonMenu + "tap " + button +
-          "\nframes 30\nexpect stopped\ntap btn_standin_kembali\nexpect frame 131\n"
-          "frames " +
-          std::to_string(kRunToLessonMenu) + "\nexpect frame 258");
-  }
 }
 
 TEST(ExitScreen, ItsExitButtonClosesTheApp) {
