@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ads.hpp"
+#include "app/score_rules.hpp"
 #include "bubble/tables.hpp"
 
 // [SECTION] Names: every per-level and per-slot name, formed once from the level rows
@@ -181,7 +182,7 @@ class Bubble final : public app::Module {
       return;
     }
     if (suarabenargelembung1) suarabenargelembungc1 = suarabenargelembung1->play();
-    skorgelembung += kRightPoints;
+    skorgelembung += app::kRightPoints;
     writeScore();
     if (++lv.skorg == kRightTapsPerLevel) {
       takeLevelOff(n);
@@ -191,7 +192,7 @@ class Bubble final : public app::Module {
 
   // The score floor: a wrong tap takes 5, never below 0, and shows the score either way.
   void nilaikuranggelembung() {
-    if (skorgelembung > 0) skorgelembung -= kWrongPoints;
+    skorgelembung = app::afterWrongAnswer(skorgelembung);
     writeScore();
   }
 
@@ -233,10 +234,7 @@ class Bubble final : public app::Module {
 
   void finalResult() {
     app_.stop();
-    const char* stars = skorgelembung >= kThreeStars ? "bintang3"
-                        : skorgelembung >= kTwoStars ? "bintang2"
-                                                     : "bintang1";
-    app_.obj("btn_bintanggelembung").playFrom(stars);
+    app_.obj("btn_bintanggelembung").playFrom(app::starLabel(skorgelembung));
     app_.obj("btn_gelembungover").on(EventKind::TouchBegin, "gelembungover");
   }
 

@@ -43,8 +43,6 @@ constexpr int kFinalFrame = 6405;      // "gameovergelembung"
 constexpr int kGameSeconds = 160;
 constexpr float kRise = 5;  // pixels up per frame tick
 constexpr float kBalloonSize = 120;
-constexpr int kRightPoints = 10, kWrongPoints = 5;
 constexpr int kRightTapsPerLevel = 3;
-constexpr int kThreeStars = 150, kTwoStars = 90;
 
 }  // namespace bubble
