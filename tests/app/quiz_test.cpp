@@ -292,6 +292,16 @@ TEST(QuizResult, ItsButtonLeavesForTheLessonMenuShowingTheInterstitialOnlyWhenOn
   }
 }
 
+// The result's button acts as the finger lands on it, before it lifts.
+TEST_F(Quiz, TheResultsButtonLeavesAsTheFingerLands) {
+  fx.run("seconds 63\nexpect frame 5310");
+  const stage::Rect b = shown("btn_gelembungoverkuis").stageBounds();
+  fx.st->pointerDown(b.x + b.w / 2, b.y + b.h / 2);
+  EXPECT_EQ(fx.frame(), 131);
+  EXPECT_EQ(lines({"\"name\":\"gelembungoverkuis\"", "\"event\":\"TouchBegin\""}), 1);
+  fx.st->pointerUp(b.x + b.w / 2, b.y + b.h / 2);
+}
+
 // Leaving from the first question, from a right answer's animation and from a later question: the
 // countdown is detached and no ad is shown; coming back starts a fresh quiz that the old timer
 // never touches.

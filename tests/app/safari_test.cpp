@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app_fixture.hpp"
@@ -176,6 +177,40 @@ TEST(SafariRide, RidingAgainStartsAtSafari1PreparesSet1aAgainAndItsControlsWorkA
   f.run("expect frame 583\nexpect playing\ntap btn_menusafari\nexpect frame 131");
   EXPECT_EQ(shows(f), 0u);
   EXPECT_EQ(count(f, {"\"event\":\"Click\"", "\"name\":\"kestopsafari1\""}), 1u);
+}
+
+// Every control of the ride answers a whole tap on it: a finger that only lands on it, or only lifts
+// over it, does nothing.
+TEST(SafariRide, ItsControlsAnswerOnlyAWholeTap) {
+  struct Screen {
+    int frame;
+    std::vector<std::pair<const char*, const char*>> controls;
+  };
+  const Screen screens[] = {
+      {kStart,
+       {{"btn_stopsafari1", "kestopsafari1"},
+        {"btn_jalansafari1", "kejalansafari1"},
+        {"btn_menusafari", "kemenusafari"}}},
+      {kEnd, {{"btn_menusafari1", "kemenusafari1"}, {"btn_kembalisafari", "kembalisafari"}}},
+  };
+  constexpr float kSkyX = 400, kSkyY = 300;  // scenery that lets taps through
+  for (const auto& s : screens) {
+    AppFixture f;
+    f.run(kRide + until(s.frame));
+    ASSERT_EQ(f.frame(), s.frame);
+    for (const auto& [name, handler] : s.controls) {
+      DisplayObject* o = f.st->findShown(name);
+      ASSERT_NE(o, nullptr) << name;
+      const stage::Rect b = o->stageBounds();
+      const float x = b.x + b.w / 2, y = b.y + b.h / 2;
+      f.st->pointerDown(x, y);
+      f.st->pointerUp(kSkyX, kSkyY);
+      f.st->pointerDown(kSkyX, kSkyY);
+      f.st->pointerUp(x, y);
+      EXPECT_EQ(count(f, {"\"ev\":\"handler\"", "\"name\":\"" + std::string(handler) + "\""}), 0u) << name;
+    }
+    EXPECT_EQ(f.frame(), s.frame);
+  }
 }
 
 // Big targets, apart from each other, that take the tap at their centre: on the first screen, late in the
