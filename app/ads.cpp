@@ -6,11 +6,8 @@ namespace app {
 
 namespace {
 
-struct SetRow {
-  const char* onAdReceived;
-  bool cachesTwice;  // the bubble game asks once more with the options alone
-};
-constexpr SetRow kSets[] = {{"onAdReceived1a", false}, {"onAdReceived2a", false}, {"onAdReceived3a", true}};
+// The handler that traces each set's ad events.
+constexpr const char* kOnAdReceived[] = {"onAdReceived1a", "onAdReceived2a", "onAdReceived3a"};
 
 struct BannerClipRow {
   const char* symbol;
@@ -33,9 +30,9 @@ void initialiseMarked(stage::AdService& service, stage::AdOptions& fresh) {
 }
 
 AdSets::AdSets(AppTimeline& app) : app_(&app) {
-  for (const auto& row : kSets) {
+  for (const char* name : kOnAdReceived) {
     // Ad outcomes go to the debug trace and change nothing the child sees.
-    app.handler(row.onAdReceived, [&app](const stage::Event& ev) {
+    app.handler(name, [&app](const stage::Event& ev) {
       app.stage().debug(std::string(ev.type) + ": " + std::string(ev.data));
     });
   }
@@ -52,11 +49,10 @@ void AdSets::prepare(AdSet s) {
 void AdSets::intersitial(AdSet s) {
   Fields& f = fields(s);
   if (f.admob == nullptr || f.extraParam == nullptr || !f.admob->isSupported()) return;
-  const SetRow& row = kSets[static_cast<int>(s)];
+  const char* onAdReceived = kOnAdReceived[static_cast<int>(s)];
   f.admob->requestInterstitial(app_->settings().interstitialUnitId, *f.extraParam);
-  f.admob->on(stage::AdEventType::BannerFailed, row.onAdReceived);
-  f.admob->on(stage::AdEventType::BannerLoaded, row.onAdReceived);
-  if (row.cachesTwice) f.admob->requestInterstitial(*f.extraParam);
+  f.admob->on(stage::AdEventType::BannerFailed, onAdReceived);
+  f.admob->on(stage::AdEventType::BannerLoaded, onAdReceived);
 }
 
 void AdSets::munculiklan(AdSet s) {

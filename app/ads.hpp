@@ -25,8 +25,7 @@ class AdSets {
   // intersitial_<s>a runs.
   void prepare(AdSet s);
   // intersitial_<s>a: on a supported device, requests the interstitial unit with extraParam<s>a and
-  // attaches onAdReceived<s>a to BannerFailed and BannerLoaded (3a then caches once more with the
-  // options alone).
+  // attaches onAdReceived<s>a to BannerFailed and BannerLoaded.
   void intersitial(AdSet s);
   // munculiklan_<s>a, from the leave handler of the activity's last screen: shows the interstitial
   // the service holds ready, if any, and returns at once.

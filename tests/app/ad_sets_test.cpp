@@ -121,7 +121,7 @@ const std::vector<SetCase>& setCases() {
   static const std::vector<SetCase> cases = {
       {AdSet::k1a, "onAdReceived1a", {"initialise none", "requestInterstitial both"}},
       {AdSet::k2a, "onAdReceived2a", {"initialise none", "requestInterstitial both"}},
-      {AdSet::k3a, "onAdReceived3a", {"initialise none", "requestInterstitial both", "requestInterstitial both alone"}},
+      {AdSet::k3a, "onAdReceived3a", {"initialise none", "requestInterstitial both"}},
   };
   return cases;
 }

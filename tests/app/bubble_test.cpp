@@ -447,7 +447,7 @@ TEST(BubbleWithoutAds, TheFinalResultsButtonLeadsStraightToTheLessonMenu) {
     fx.st->root().playFrom(1, "gelembung");
     fx.st->advanceTo(fx.st->nowUs() + 160'000'000);
     fx.run("expect frame 6405\ntouch btn_gelembungover\nexpect ad none\nlift\nframes 116\nexpect frame 258");
-    EXPECT_EQ(fx.trace.matching({"\"op\":\"requestInterstitial\""}).size(), supported ? 2u : 0u);
+    EXPECT_EQ(fx.trace.matching({"\"op\":\"requestInterstitial\""}).size(), supported ? 1u : 0u);
     EXPECT_TRUE(fx.trace.matching({"\"op\":\"presentInterstitial\""}).empty());
     EXPECT_GT(fx.sound.stops, 0);
     EXPECT_TRUE(fx.st->violations().empty());

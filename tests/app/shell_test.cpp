@@ -282,6 +282,12 @@ TEST(Menus, EveryButtonReachesTheFirstFrameOfItsActivity) {
     AppFixture f;
     f.run(c.reach + "tap " + c.button);
     EXPECT_EQ(f.frame(), c.frame) << c.button;
+    // The activity has started there: its first frame's script ran, and it waits for the child
+    // (the safari ride alone rides on).
+    const std::string script = "\"name\":\"frame" + std::to_string(c.frame) + "\"";
+    EXPECT_EQ(f.trace.matching({"\"ev\":\"handler\"", script}).size(), 1u) << c.button;
+    f.run("frames 2");  // a frame jumped to is shown once before the timeline moves on
+    EXPECT_EQ(f.frame(), c.frame == 552 ? 553 : c.frame) << c.button;
   }
 }
 
