@@ -164,6 +164,7 @@ TEST_F(Bubble, EveryLevelBuildsItsEightBalloonsFromItsRow) {
       EXPECT_EQ(bs[s]->width(), 120);
       EXPECT_EQ(bs[s]->height(), 120);
       EXPECT_TRUE(isStart(*bs[s])) << bs[s]->x() << ", " << bs[s]->y();
+      EXPECT_TRUE(bs[s]->tapEnabled()) << "a new balloon takes taps from its creation";
       EXPECT_NE(bs[s]->frameOfLabel(letter + "utuh"), 0);
       EXPECT_NE(bs[s]->frameOfLabel(letter + "hancur"), 0);
       const std::string n = std::to_string(lv.level);
