@@ -367,6 +367,27 @@ TEST_F(Lessons, EveryItemPlaysFromItsFrame2WhileTheCharacterTalks) {
       "expect shown btn_baliktahap2_1a\nexpect not-shown tahap2_1c");
 }
 
+// A second item tapped mid-animation leaves the first one playing; the first tapped again starts over,
+// and so does the character, each time.
+TEST_F(Lessons, ReadingItemsAnimateTogetherAndRestartWhenTappedAgain) {
+  openReading(2);
+  fx.run("frames 30\ntap tahap2_2a\nframes 4\ntap tahap2_2b\nframes 4");
+  DisplayObject* a = shown("tahap2_2a");
+  DisplayObject* b = shown("tahap2_2b");
+  DisplayObject* karakter = shown("karakter");
+  ASSERT_TRUE(a != nullptr && b != nullptr && karakter != nullptr);
+  EXPECT_TRUE(a->isPlaying());
+  EXPECT_TRUE(b->isPlaying());
+  EXPECT_GT(a->currentFrame(), b->currentFrame());
+  EXPECT_GT(karakter->currentFrame(), frameOf(*karakter, "bicara"));
+  fx.run("tap tahap2_2a");
+  EXPECT_EQ(a->currentFrame(), 2);
+  EXPECT_TRUE(b->isPlaying());
+  EXPECT_EQ(karakter->currentFrame(), frameOf(*karakter, "bicara"));
+  EXPECT_EQ(fx.frame(), 6520);
+  EXPECT_FALSE(fx.st->root().isPlaying());
+}
+
 // [SECTION] Event kinds and the ways back
 
 TEST_F(Lessons, ControlsAnswerTouchBeginInTheBooksAndClickElsewhere) {
