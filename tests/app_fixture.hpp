@@ -16,21 +16,12 @@
 
 namespace testing_support {
 
-struct AppFixture {
+struct AppFixture : RecordingStage<stage::SeededRandom> {
   // The app as built; with settings, the app on those settings instead of the build's; with ad
   // settings, on a device whose ads behave so.
   explicit AppFixture(std::uint64_t seed = 1, std::optional<app::Settings> settings = std::nullopt,
                       stage::AdStandIn::Settings adSettings = {})
-      : random(seed), ads(std::make_unique<stage::AdStandIn>(adSettings)) {
-    def = std::make_unique<stage::StageDef>(stage::loadStageDir(HIJAIYAH_ASSETS_DIR));
-    stage::Stage::Services s;
-    s.sound = &sound;
-    s.links = &links;
-    s.trace = &trace;
-    s.random = &random;
-    s.ads = ads.get();
-    st = std::make_unique<stage::Stage>(*def, s);
-    st->setViolationEcho(false);
+      : RecordingStage(stage::SeededRandom(seed), adSettings, stage::loadStageDir(HIJAIYAH_ASSETS_DIR)) {
     app = settings ? std::make_unique<app::AppTimeline>(*st, *settings, app::allModules()) : app::makeApp(*st);
   }
   // Runs script lines (the headless commands); fails the test with the script's message.
@@ -44,14 +35,7 @@ struct AppFixture {
   }
   int frame() { return st->root().currentFrame(); }
 
-  RecordingSound sound;
-  RecordingLinks links;
-  stage::headless::MemoryTrace trace;
-  stage::SeededRandom random;
-  std::unique_ptr<stage::AdStandIn> ads;  // outlives the stage it serves
-  std::unique_ptr<stage::StageDef> def;
-  std::unique_ptr<stage::Stage> st;
-  std::unique_ptr<stage::cli::App> app;
+  std::unique_ptr<stage::cli::App> app;  // goes before the stage it runs on
 };
 
 }  // namespace testing_support

@@ -48,13 +48,13 @@ class FixedRandom final : public stage::RandomSource {
   std::size_t i = 0;
 };
 
-// Loads the JSON as stage.json and builds a stage on it; the stage is not started.
-struct StageFixture {
-  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {},
-                        stage::AdStandIn::Settings adSettings = {}) {
-    more["stage.json"] = json;
-    def = std::make_unique<stage::StageDef>(stage::loadStageFiles(more));
-    ads = std::make_unique<stage::AdStandIn>(adSettings);
+// A stage on recording services and an ad stand-in of its own, with violations kept quiet.
+template <class Random>
+struct RecordingStage {
+  RecordingStage(Random r, stage::AdStandIn::Settings adSettings, stage::StageDef d)
+      : random(std::move(r)),
+        def(std::make_unique<stage::StageDef>(std::move(d))),
+        ads(std::make_unique<stage::AdStandIn>(adSettings)) {
     stage::Stage::Services s;
     s.sound = &sound;
     s.links = &links;
@@ -63,6 +63,25 @@ struct StageFixture {
     s.ads = ads.get();
     st = std::make_unique<stage::Stage>(*def, s);
     st->setViolationEcho(false);
+  }
+
+  RecordingSound sound;
+  RecordingLinks links;
+  stage::headless::MemoryTrace trace;
+  Random random;
+  std::unique_ptr<stage::StageDef> def;
+  std::unique_ptr<stage::AdStandIn> ads;  // outlives the stage it serves
+  std::unique_ptr<stage::Stage> st;
+};
+
+// Loads the JSON as stage.json and builds a stage on it; the stage is not started.
+struct StageFixture : RecordingStage<FixedRandom> {
+  explicit StageFixture(const std::string& json, std::map<std::string, std::string> more = {},
+                        stage::AdStandIn::Settings adSettings = {})
+      : RecordingStage({}, adSettings, load(json, std::move(more))) {}
+  static stage::StageDef load(const std::string& json, std::map<std::string, std::string> more) {
+    more["stage.json"] = json;
+    return stage::loadStageFiles(more);
   }
   stage::Stage& operator*() { return *st; }
   stage::Stage* operator->() { return st.get(); }
@@ -92,14 +111,6 @@ struct StageFixture {
     }
     return out;
   }
-
-  RecordingSound sound;
-  RecordingLinks links;
-  stage::headless::MemoryTrace trace;
-  FixedRandom random;
-  std::unique_ptr<stage::StageDef> def;
-  std::unique_ptr<stage::AdStandIn> ads;  // outlives the stage it serves
-  std::unique_ptr<stage::Stage> st;
 };
 
 }  // namespace testing_support
