@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/app_timeline.hpp"
-#include "platform/ads.hpp"
+#include "engine/ads.hpp"
 
 namespace app {
 

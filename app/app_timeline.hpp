@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/settings.hpp"
-#include "platform/cli.hpp"
-#include "platform/stage.hpp"
+#include "engine/app_host.hpp"
+#include "engine/stage.hpp"
 
 namespace app {
 
@@ -23,7 +23,7 @@ class Module {
   virtual ~Module() = default;
 };
 
-class AppTimeline final : public stage::cli::App {
+class AppTimeline final : public stage::App {
  public:
   using ModuleFactory = std::function<std::unique_ptr<Module>(AppTimeline&)>;
 

@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "app/app.hpp"
-#include "platform/loader.hpp"
-#include "platform/stage.hpp"
+#include "composition/modules.hpp"
+#include "engine/loader.hpp"
+#include "engine/stage.hpp"
 
 // Every heap allocation in the process is counted, so the benchmark can show none per interval.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -25,8 +25,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// A held screen: 140 buttons, 30 playing clips with two children each (steady: no child comes or goes), a boundary, and 129 created
-// balloons that 160 FrameTick handlers move and test against the boundary, as the bubble game does.
+// A held screen: 140 buttons, 30 playing clips with two children each (steady: no child comes or goes), a boundary, and
+// 129 created balloons that 160 FrameTick handlers move and test against the boundary, as the bubble game does.
 std::string busyScreen() {
   std::string j = R"({"stage": {"width": 800, "height": 1280, "fps": 30},
     "scenes": [{"name": "s", "frames": 2}],
@@ -40,7 +40,8 @@ std::string busyScreen() {
     j += R"(,{"name": "b)" + std::to_string(i) + R"(", "kind": "Button", "symbol": "btn", "frames": [1, 2], "at": [)" +
          std::to_string(i % 8 * 100) + "," + std::to_string(i / 8 * 60) + "]}";
   for (int i = 0; i < 30; ++i)
-    j += R"(,{"name": "k)" + std::to_string(i) + R"(", "kind": "Clip", "symbol": "anim", "frames": [1, 2], "at": [0, 0]})";
+    j += R"(,{"name": "k)" + std::to_string(i) +
+         R"(", "kind": "Clip", "symbol": "anim", "frames": [1, 2], "at": [0, 0]})";
   return j + "]}";
 }
 
@@ -108,8 +109,9 @@ std::string appSizedFile() {
   j += R"(}, "placements": [)";
   for (int i = 0; i < 400; ++i)
     j += std::string(i ? "," : "") + R"({"name": "obj)" + std::to_string(i) + R"(", "kind": "Button", "symbol": "sym)" +
-         std::to_string(1 + i % 149) + R"(", "frames": [)" + std::to_string(1 + i * 16) + "," + std::to_string(10 + i * 16) +
-         R"(], "at": [100, 200], "size": [240, 240], "depth": )" + std::to_string(i % 5) + R"(, "params": {"latin": "ba"}})";
+         std::to_string(1 + i % 149) + R"(", "frames": [)" + std::to_string(1 + i * 16) + "," +
+         std::to_string(10 + i * 16) + R"(], "at": [100, 200], "size": [240, 240], "depth": )" + std::to_string(i % 5) +
+         R"(, "params": {"latin": "ba"}})";
   return j + "]}";
 }
 
@@ -132,7 +134,7 @@ void BM_AppBubbleInterval(benchmark::State& state) {
   stage::Stage::Services services;
   services.random = &random;
   stage::Stage st(def, services);
-  auto app = app::makeApp(st);
+  auto app = composition::makeApp(st);
   st.start();
   st.root().playFrom(1, "gelembung");
   for (int n = 2; n <= 19; ++n) {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/app.hpp"
-#include "platform/loader.hpp"
-#include "platform/sdl/offscreen.hpp"
-#include "platform/stage.hpp"
+#include "composition/modules.hpp"
+#include "engine/loader.hpp"
+#include "engine/stage.hpp"
+#include "front_ends/window/offscreen.hpp"
 
 namespace {
 
@@ -93,7 +93,10 @@ BENCHMARK(BM_WholeFrameRedrawnFromCache)->Unit(benchmark::kMillisecond);
 // talking, clouds drifting), the safari ride and a level of the bubble game.
 struct AppScreen {
   explicit AppScreen(int intervals)
-      : def(stage::loadStageDir(HIJAIYAH_APP_ASSETS)), st(def, {}), app(app::makeApp(st)), out(def.width, def.height) {
+      : def(stage::loadStageDir(HIJAIYAH_APP_ASSETS)),
+        st(def, {}),
+        app(composition::makeApp(st)),
+        out(def.width, def.height) {
     st.start();
     st.advanceFrames(intervals);
     for (int i = 0; i < 90; ++i) {
@@ -103,7 +106,7 @@ struct AppScreen {
   }
   stage::StageDef def;
   stage::Stage st;
-  std::unique_ptr<stage::cli::App> app;
+  std::unique_ptr<stage::App> app;
   stage::sdl::Offscreen out;
 };
 

@@ -1,7 +1,7 @@
 // The ad service's stand-in and the stage machinery it runs on: scheduled events, the input overlay.
 #include <gtest/gtest.h>
 
-#include "platform/ads_standin.hpp"
+#include "front_ends/ad_standin/ads_standin.hpp"
 #include "tests/stage_fixture.hpp"
 
 using stage::AdEventType;
@@ -71,7 +71,7 @@ TEST(Schedule, ServiceEventsRunInTimeOrderAfterTimerTicksAndBeforeTheIntervalOfT
   EXPECT_EQ(t->intervals(), 30u);
 }
 
-TEST(AdService, TheStageGivesTheSameInstanceAtEveryCallAndAStandInWhenNoneIsGiven) {
+TEST(AdService, TheStageGivesTheSameInstanceAtEveryCallAndADeviceWithoutAdsWhenNoneIsGiven) {
   AdStage given;
   EXPECT_EQ(&given->ads(), given.ads.get());
   StageFixture plain(kStage);
@@ -79,7 +79,7 @@ TEST(AdService, TheStageGivesTheSameInstanceAtEveryCallAndAStandInWhenNoneIsGive
   stage::Stage bare(*plain.def, {});
   stage::AdService* first = &bare.ads();
   EXPECT_EQ(first, &bare.ads());
-  EXPECT_TRUE(first->isSupported());
+  EXPECT_FALSE(first->isSupported()) << "the composition chooses the ad service; the engine alone serves none";
 }
 
 TEST(AdStandIn, ServesOnlyRequestsWhoseOptionsCarryBothMarks) {

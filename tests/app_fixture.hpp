@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/app.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/trace_file.hpp"
-#include "platform/loader.hpp"
+#include "composition/modules.hpp"
+#include "engine/loader.hpp"
+#include "front_ends/headless/script.hpp"
+#include "front_ends/headless/trace_file.hpp"
 #include "tests/stage_fixture.hpp"
 
 namespace testing_support {
@@ -22,7 +22,8 @@ struct AppFixture : RecordingStage<stage::SeededRandom> {
   explicit AppFixture(std::uint64_t seed = 1, std::optional<app::Settings> settings = std::nullopt,
                       stage::AdStandIn::Settings adSettings = {})
       : RecordingStage(stage::SeededRandom(seed), adSettings, stage::loadStageDir(HIJAIYAH_ASSETS_DIR)) {
-    app = settings ? std::make_unique<app::AppTimeline>(*st, *settings, app::allModules()) : app::makeApp(*st);
+    app = settings ? std::make_unique<app::AppTimeline>(*st, *settings, composition::allModules())
+                   : composition::makeApp(*st);
   }
   // Runs script lines (the headless commands); fails the test with the script's message.
   void run(const std::string& script) {
@@ -35,7 +36,7 @@ struct AppFixture : RecordingStage<stage::SeededRandom> {
   }
   int frame() { return st->root().currentFrame(); }
 
-  std::unique_ptr<stage::cli::App> app;  // goes before the stage it runs on
+  std::unique_ptr<stage::App> app;  // goes before the stage it runs on
 };
 
 }  // namespace testing_support

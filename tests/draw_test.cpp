@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/loader.hpp"
-#include "platform/sdl/offscreen.hpp"
-#include "platform/sdl/painter.hpp"
-#include "platform/stage.hpp"
+#include "engine/loader.hpp"
+#include "engine/stage.hpp"
+#include "front_ends/ad_standin/ads_standin.hpp"
+#include "front_ends/window/offscreen.hpp"
+#include "front_ends/window/painter.hpp"
 
 namespace {
 
@@ -168,7 +169,8 @@ TEST(Painter, CreatedObjectsAreDrawnWhereCodePutsThem) {
 TEST(Painter, AdsAreDrawnOverTheStageWhereTheServiceShowsThem) {
   stage::StageDef def = stage::loadStageDir(HIJAIYAH_APP_ASSETS);
   def.root.children.clear();
-  stage::Stage st(def, {});
+  stage::AdStandIn ads;
+  stage::Stage st(def, {.ads = &ads});
   st.setViolationEcho(false);
   st.start();
   Offscreen out(def.width, def.height);

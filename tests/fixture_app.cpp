@@ -1,13 +1,13 @@
 // A tiny app on the real command line: frame 3 holds, its button writes "ba". Built twice: headless
 // only, and with the SDL front end for the window test.
-#include "platform/cli.hpp"
+#include "front_ends/cli/cli.hpp"
 #ifdef HIJAIYAH_FIXTURE_WINDOW
-#include "platform/sdl/front_end.hpp"
+#include "front_ends/window/front_end.hpp"
 #endif
 
 namespace {
 
-class FixtureApp final : public stage::cli::App {
+class FixtureApp final : public stage::App {
  public:
   explicit FixtureApp(stage::Stage& st) {
     st.defineHandler("kebtn_ba", [&st](const stage::Event&) { st.obj("txt_bilang").setText("ba"); });
@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
 #else
   const stage::cli::Extensions ext;
 #endif
-  return stage::cli::run(argc, argv, [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); }, ext);
+  return stage::cli::run(
+      argc, argv, [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); }, ext);
 }

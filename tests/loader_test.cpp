@@ -1,7 +1,7 @@
 // The asset loader: what a good file gives, and that every bad one is rejected with file, place and fault.
-#include <gtest/gtest.h>
+#include "engine/loader.hpp"
 
-#include "platform/loader.hpp"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -90,33 +90,42 @@ TEST_P(LoaderRejects, WithFilePlaceAndFault) { expectRejected(GetParam(), kGood,
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, LoaderRejects,
     testing::Values(
-        BadCase{"LabelOnNoFrame", R"("awal": 5)", R"("awal": 11)",
-                "stage.json: /scenes/0/labels/awal: label \"awal\" is on no frame of scene \"menudepan\" (frames 1 to 10)"},
+        BadCase{
+            "LabelOnNoFrame", R"("awal": 5)", R"("awal": 11)",
+            "stage.json: /scenes/0/labels/awal: label \"awal\" is on no frame of scene \"menudepan\" (frames 1 to 10)"},
         BadCase{"OverlappingScenes", R"({"name": "fathah", )", R"({"name": "fathah", "first": 9, )",
                 "stage.json: /scenes/1/first: scene \"fathah\" overlaps the scene before it, which ends on frame 10"},
         BadCase{"GapBetweenScenes", R"({"name": "fathah", )", R"({"name": "fathah", "first": 13, )",
                 "leaves frames 11 to 12 in no scene"},
         BadCase{"UnknownSymbol", R"("symbol": "talker", "frames": [5, 5])", R"("symbol": "nope", "frames": [5, 5])",
                 "stage.json: /placements/0/symbol: unknown symbol \"nope\""},
-        BadCase{"PlacementPastTheEnd", R"("frames": [5, 5])", R"("frames": [5, 16])", "the timeline has only 15 frames"},
+        BadCase{"PlacementPastTheEnd", R"("frames": [5, 5])", R"("frames": [5, 16])",
+                "the timeline has only 15 frames"},
         BadCase{"BackwardsRun", R"("frames": [5, 5])", R"("frames": [5, 4])", "the last frame comes before the first"},
         BadCase{"ChildPastItsSymbol", R"("frames": [3, 8])", R"("frames": [3, 9])", "the symbol has only 8 frames"},
-        BadCase{"UnknownKey", R"("at": [10, 20])", R"("at": [10, 20], "colour": 1)", "stage.json: /placements/0/colour: unknown key \"colour\""},
+        BadCase{"UnknownKey", R"("at": [10, 20])", R"("at": [10, 20], "colour": 1)",
+                "stage.json: /placements/0/colour: unknown key \"colour\""},
         BadCase{"BadKind", R"("kind": "Clip", "symbol": "talker")", R"("kind": "Sprite", "symbol": "talker")",
                 "/placements/0/kind: must be \"Clip\", \"Button\" or \"TextLabel\""},
         BadCase{"TextOnAButton", R"("at": [10, 20])", R"("at": [10, 20], "text": "x")", "only a TextLabel has a text"},
-        BadCase{"SelfContainingSymbol", R"("symbol": "btn", "frames": [3, 8])", R"("symbol": "talker", "frames": [3, 8])",
-                "symbol \"talker\" contains itself"},
+        BadCase{"SelfContainingSymbol", R"("symbol": "btn", "frames": [3, 8])",
+                R"("symbol": "talker", "frames": [3, 8])", "symbol \"talker\" contains itself"},
         BadCase{"SameNameTwiceOnAFrame", R"("placements": [)",
-                R"("placements": [{"name": "btn_mulai", "symbol": "btn", "frames": [1, 5]},)", "\"btn_mulai\" is already placed on frame 5"},
-        BadCase{"UnsafeInclude", R"("fathah.json")", R"("../fathah.json")", "/include/0: must be a relative path inside the asset folder"},
+                R"("placements": [{"name": "btn_mulai", "symbol": "btn", "frames": [1, 5]},)",
+                "\"btn_mulai\" is already placed on frame 5"},
+        BadCase{"UnsafeInclude", R"("fathah.json")", R"("../fathah.json")",
+                "/include/0: must be a relative path inside the asset folder"},
         BadCase{"MissingInclude", R"("fathah.json")", R"("other.json")", "other.json: /: cannot be read"},
-        BadCase{"StopPastItsSymbol", R"("end": "stop",)", R"("end": "stop", "stops": [2, 9],)", "/symbols/talker/stops/1: must be"},
-        BadCase{"StopTwice", R"("end": "stop",)", R"("end": "stop", "stops": [2, 2],)", "/symbols/talker/stops: names a frame twice"},
+        BadCase{"StopPastItsSymbol", R"("end": "stop",)", R"("end": "stop", "stops": [2, 9],)",
+                "/symbols/talker/stops/1: must be"},
+        BadCase{"StopTwice", R"("end": "stop",)", R"("end": "stop", "stops": [2, 2],)",
+                "/symbols/talker/stops: names a frame twice"},
         BadCase{"UnknownFrameSound", R"("sound": "tring")", R"("sound": "bell")", "unknown sound \"bell\""},
         BadCase{"ZeroFps", R"("fps": 30)", R"("fps": 0)", "/stage/fps: must be a number from"},
-        BadCase{"HugeTimeline", R"("frames": 10,)", R"("frames": 999999999,)", "/scenes/0/frames: must be from 1 to 1000000"},
-        BadCase{"NotJson", R"("menudepan", "frames")", R"("menudepan" "frames")", "stage.json: /: not valid JSON at line 4"},
+        BadCase{"HugeTimeline", R"("frames": 10,)", R"("frames": 999999999,)",
+                "/scenes/0/frames: must be from 1 to 1000000"},
+        BadCase{"NotJson", R"("menudepan", "frames")", R"("menudepan" "frames")",
+                "stage.json: /: not valid JSON at line 4"},
         BadCase{"UnknownScene", R"("frames": [5, 5], "at")", R"("scene": "nope", "frames": [5, 5], "at")",
                 "/placements/0/scene: no scene \"nope\""}),
     [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
@@ -266,7 +275,8 @@ TEST(Loader, LikeStartsFromAnEarlierSymbolAndTapSoundsNameLibrarySounds) {
       {R"("a": {}, "b": {"like": "a", "colour": 1})", "/symbols/b/colour: unknown key \"colour\""},
   };
   for (const auto& c : cases) {
-    const std::string main = std::string(R"({"stage": {}, "scenes": [{"name": "s", "frames": 3}], "symbols": {)") + c.json + "}}";
+    const std::string main =
+        std::string(R"({"stage": {}, "scenes": [{"name": "s", "frames": 3}], "symbols": {)") + c.json + "}}";
     try {
       loadStageFiles({{"stage.json", main}});
       ADD_FAILURE() << "accepted " << c.json;

@@ -1,9 +1,10 @@
 // The headless script: parsing, expectations and their messages, on a fixture stage.
+#include "front_ends/headless/script.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "platform/headless/script.hpp"
 #include "tests/stage_fixture.hpp"
 
 namespace {
@@ -105,8 +106,9 @@ TEST(Script, ABrokenAssetContractFailsTheRunAtItsCommand) {
   s->obj("btn_mulai").on(stage::EventKind::MouseUp, "broken");
   const auto r = s.run("frames 1\ntap btn_mulai\nframes 1\n");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.message.find("s:2: tap btn_mulai\n  asset contract broken: frame 3 (menudepan), broken: names nothing_here"),
-            std::string::npos)
+  EXPECT_NE(
+      r.message.find("s:2: tap btn_mulai\n  asset contract broken: frame 3 (menudepan), broken: names nothing_here"),
+      std::string::npos)
       << r.message;
 }
 

@@ -1,5 +1,7 @@
 // Sound through SDL_mixer on SDL's dummy audio device: every play overlaps on a channel of its own,
 // past the channels first allocated, and stopAll halts them all.
+#include "front_ends/window/sound.hpp"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -8,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "platform/sdl/sound.hpp"
 
 namespace {
 

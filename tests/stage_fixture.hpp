@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_standin.hpp"
-#include "platform/headless/script.hpp"
-#include "platform/headless/trace_file.hpp"
-#include "platform/loader.hpp"
-#include "platform/stage.hpp"
+#include "engine/loader.hpp"
+#include "engine/stage.hpp"
+#include "front_ends/ad_standin/ads_standin.hpp"
+#include "front_ends/headless/script.hpp"
+#include "front_ends/headless/trace_file.hpp"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 // service receives carries both marks, and no ad ever covers a control the child needs.
 #include <gtest/gtest.h>
 
-#include "platform/ads.hpp"
+#include "engine/ads.hpp"
 #include "tests/app_fixture.hpp"
 
 namespace {

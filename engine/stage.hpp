@@ -1,0 +1,461 @@
+// Stage runtime: playheads, the display list, handlers, events, timers, sounds and links.
+//
+// [SECTION] Events and handlers
+// [SECTION] DisplayObject: placed and created screen objects, each with its own timeline
+// [SECTION] SecondTimer, Sound, LinkRequest
+// [SECTION] Stage: the root timeline, the clock, input and the shared operations
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/model.hpp"
+#include "engine/services.hpp"
+
+namespace stage {
+
+class DisplayObject;
+class SecondTimer;
+struct ClipClass;
+class Stage;
+class AdService;
+
+// [SECTION] Events and handlers
+
+enum class EventKind : std::uint8_t { TouchBegin, MouseUp, Click, FrameTick, TimerTick, KeyDown, AdEvent };
+const char* eventName(EventKind k);
+
+enum class Key : int { Back = 1, Other = 2 };
+enum class InputMode : std::uint8_t { Mouse, TouchPoint };
+
+struct Event {
+  EventKind kind = EventKind::FrameTick;
+  DisplayObject* target = nullptr;   // input: the hit object; FrameTick: the root
+  DisplayObject* current = nullptr;  // input: the object whose handler runs (bubbling)
+  SecondTimer* timer = nullptr;      // TimerTick
+  Key key = Key::Other;              // KeyDown
+  float x = 0, y = 0;                // input, in stage coordinates
+  std::string_view type, data;       // AdEvent: its kind and data
+
+  void preventDefault() const { defaultPrevented = true; }
+  void stopPropagation() const { propagationStopped = true; }
+  mutable bool defaultPrevented = false;
+  mutable bool propagationStopped = false;
+};
+
+using HandlerId = std::uint32_t;
+constexpr HandlerId kNoHandler = ~HandlerId{0};
+using HandlerFn = std::function<void(const Event&)>;
+
+// One object's handler registrations: at most one per (kind, handler).
+class Registrations {
+ public:
+  bool add(EventKind kind, HandlerId id);
+  bool remove(EventKind kind, HandlerId id);
+  bool has(EventKind kind, HandlerId id) const;
+  // Replaces out with the handlers of a kind, in attach order (reuses out's storage).
+  void collect(EventKind kind, std::vector<HandlerId>& out) const {
+    out.clear();
+    for (const auto& r : regs_)
+      if (r.kind == kind) out.push_back(r.id);
+  }
+  std::size_t size() const { return regs_.size(); }
+
+ private:
+  struct Reg {
+    EventKind kind;
+    HandlerId id;
+  };
+  std::vector<Reg> regs_;
+};
+
+// A frame number or a label, as a jump names it.
+struct Target {
+  Target(int f) : frame(f) {}                 // NOLINT(google-explicit-constructor)
+  Target(const char* l) : label(l) {}         // NOLINT(google-explicit-constructor)
+  Target(std::string_view l) : label(l) {}    // NOLINT(google-explicit-constructor)
+  Target(const std::string& l) : label(l) {}  // NOLINT(google-explicit-constructor)
+  int frame = 0;
+  std::string_view label;
+};
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+// [SECTION] DisplayObject
+
+using ObjectPtr = std::shared_ptr<DisplayObject>;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  // Made by the Stage only; a null symbol makes an inert object whose operations do nothing.
+  DisplayObject(Stage* stage, const SymbolDef* symbol, const PlacementDef* placement, ObjectKind kind,
+                std::string name);
+  ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  ObjectKind kind() const { return kind_; }
+  const SymbolDef& symbol() const { return *symbol_; }
+  const PlacementDef* placement() const { return placement_; }
+  DisplayObject* parent() const { return parent_; }
+  bool isNull() const { return symbol_ == nullptr || stage_ == nullptr; }
+  std::uint64_t serial() const { return serial_; }
+
+  // Geometry, in the parent's coordinates; y grows downward.
+  float x() const { return x_; }
+  float y() const { return y_; }
+  float width() const { return w_; }
+  float height() const { return h_; }
+  void setX(float v);
+  void setY(float v);
+  void setWidth(float v);
+  void setHeight(float v);
+  Rect stageBounds() const;
+
+  // How it is drawn, from its keys: alpha, rotation (degrees about its centre), tint; and the part of
+  // its size that comes from keyed scale (drawing stretches cached art by it).
+  float alpha() const { return alpha_; }
+  float rotation() const { return rotate_; }
+  Color tint() const { return tint_; }
+  float keyScaleX() const { return keyScaleX_; }
+  float keyScaleY() const { return keyScaleY_; }
+
+  bool tapEnabled() const { return tapEnabled_; }
+  void setTapEnabled(bool on) { tapEnabled_ = on; }
+
+  // On the display: not taken off, and every parent on the display too.
+  bool shown() const;
+  bool onDisplay() const { return onDisplay_; }
+  bool live() const { return alive_; }  // false once its parent's playhead left its run
+
+  // TextLabel
+  const std::string& text() const { return text_; }
+  void setText(std::string_view t);
+
+  // Own timeline (clips; the root has scenes).
+  void playFrom(Target t, std::string_view scene = {});
+  void stopAt(Target t, std::string_view scene = {});
+  void play();
+  void stop();
+  int currentFrame() const { return frame_; }
+  bool isPlaying() const { return playing_; }
+  const SceneDef& currentScene() const;
+  int frameOfLabel(std::string_view label) const;  // 0 if none, any scene
+  bool frameHasLabel(std::string_view label) const;
+
+  // Handlers; named, de-duplicated per event kind.
+  void on(EventKind kind, std::string_view handler);
+  void off(EventKind kind, std::string_view handler);
+  const Registrations& registrations() const { return regs_; }
+
+  // Children: placed ones by depth, then created ones in the order they were added.
+  DisplayObject* child(std::string_view name) const;  // placed on the current frame, shown or not
+  void addChild(const ObjectPtr& obj);                // on top of everything shown in this object
+  void removeChild(DisplayObject& obj);               // takes it off the display
+  const std::vector<DisplayObject*>& displayList() const { return displayList_; }
+  std::uint32_t displayVersion() const { return displayVersion_; }
+
+ private:
+  friend class Stage;
+  void rebuildDisplayList();
+  void followKeys(int parentFrame);
+  void takeGeometry();  // code set the geometry: keys stop moving and sizing it
+
+  Stage* stage_;
+  const SymbolDef* symbol_;
+  const PlacementDef* placement_;
+  ObjectKind kind_;
+  std::string name_;
+  std::uint64_t serial_ = 0;
+  DisplayObject* parent_ = nullptr;
+  float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+  bool tapEnabled_ = true;
+  bool geometryFromKeys_ = true;
+  float alpha_ = 1, rotate_ = 0, keyScaleX_ = 1, keyScaleY_ = 1;
+  Color tint_;
+  bool onDisplay_ = true;
+  bool alive_ = true;  // false once its frame run is left
+  std::string text_;
+
+  int frame_ = 1;
+  bool playing_ = true;
+  std::uint64_t shownFrom_ = 0;   // first interval whose picture shows the current frame
+  std::uint64_t advancedAt_ = 0;  // interval that last advanced it
+  std::uint64_t jumps_ = 0;       // counts frame entries, so a caller sees a nested jump
+  const ClipClass* class_ = nullptr;
+  bool isRoot_ = false;
+
+  Registrations regs_;
+  std::vector<ObjectPtr> placed_;   // by child placement index; null when not on this frame
+  std::vector<ObjectPtr> created_;  // added by code
+  std::vector<DisplayObject*> displayList_;
+  std::uint32_t displayVersion_ = 0;
+};
+
+// [SECTION] SecondTimer, Sound, LinkRequest
+
+class SecondTimer : public std::enable_shared_from_this<SecondTimer> {
+ public:
+  SecondTimer(Stage& stage, int intervalMs, int repeatCount);
+  void start();
+  bool running() const { return running_; }
+  int ticksSent() const { return sent_; }
+  int repeatCount() const { return repeat_; }
+  void on(std::string_view handler);   // TimerTick
+  void off(std::string_view handler);  // does not stop the timer
+  const Registrations& registrations() const { return regs_; }
+
+ private:
+  friend class Stage;
+  Stage* stage_;
+  int intervalUs_;
+  int repeat_;
+  int sent_ = 0;
+  bool running_ = false;
+  std::int64_t nextDueUs_ = 0;
+  Registrations regs_;
+};
+using TimerPtr = std::shared_ptr<SecondTimer>;
+
+struct SoundChannel {
+  int id = 0;
+  bool isNull() const { return id == 0; }
+};
+
+// A library sound, made from its asset class. Each play is a new overlapping playback.
+class Sound {
+ public:
+  Sound(Stage& stage, int soundIndex) : stage_(&stage), index_(soundIndex) {}
+  SoundChannel play();
+  const std::string& name() const;
+
+ private:
+  Stage* stage_;
+  int index_;
+};
+using SoundPtr = std::shared_ptr<Sound>;
+
+struct LinkRequest {
+  std::string url;
+};
+
+// Code bound to a symbol (its class): run on creation and when its own playhead enters a frame.
+struct ClipClass {
+  std::function<void(DisplayObject&)> onCreate;
+  std::unordered_map<int, std::function<void(DisplayObject&)>> frameScripts;
+};
+
+// [SECTION] Stage
+
+struct ViolationInfo {
+  std::string message;
+};
+
+// Something over the whole app that takes input before it (an ad covering the stage). Each call
+// returns true when it took the press, release or key, which then never reaches the app.
+class InputOverlay {
+ public:
+  virtual ~InputOverlay() = default;
+  virtual bool pointerDown(float x, float y) = 0;
+  virtual bool pointerUp(float x, float y) = 0;
+  virtual bool keyDown(Key key) = 0;
+};
+
+class Stage {
+ public:
+  struct Services {
+    SoundOutput* sound = nullptr;
+    LinkOpener* links = nullptr;
+    TraceSink* trace = nullptr;
+    RandomSource* random = nullptr;
+    AdService* ads = nullptr;  // a device without ads when none is given
+  };
+
+  Stage(const StageDef& def, Services services);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  const StageDef& def() const { return *def_; }
+  DisplayObject& root() { return *root_; }
+
+  // Binding, before start().
+  HandlerId defineHandler(std::string name, HandlerFn fn);
+  HandlerId handlerId(std::string_view name) const;  // kNoHandler if unknown
+  const std::string& handlerName(HandlerId id) const { return handlers_[id].name; }
+  void bindFrameScript(int frame, std::string name, std::function<void()> fn);
+  void bindClipClass(const std::string& symbol, ClipClass cls);
+
+  // Shows frame 1 and runs its script.
+  void start();
+  bool started() const { return started_; }
+
+  // The clock: delivers every frame interval and timer tick due up to this time, in time order.
+  void advanceTo(std::int64_t us);
+  void advanceFrames(int n);  // exactly n more intervals (and the timer ticks due meanwhile)
+  std::int64_t nowUs() const { return nowUs_; }
+  std::int64_t nextIntervalUs() const;
+  std::int64_t nextDueUs() const;  // the next interval or timer tick, whichever comes first
+  std::uint64_t intervals() const { return interval_; }
+  // Runs fn as an event of its own when the clock reaches dueUs (device services: an ad that has
+  // loaded). It comes after the timer ticks and before the frame interval due at the same instant;
+  // equal times keep the order they were scheduled in.
+  void schedule(std::int64_t dueUs, std::function<void()> fn);
+
+  // Input from the front end, in stage coordinates.
+  void pointerDown(float x, float y);
+  void pointerUp(float x, float y);
+  bool keyDown(Key key);  // true when a handler prevented the key's default action
+  void setInputMode(InputMode m) { inputMode_ = m; }
+  InputMode inputMode() const { return inputMode_; }
+  DisplayObject* hitTest(float x, float y);
+  void setInputOverlay(InputOverlay* overlay) { overlay_ = overlay; }
+
+  // The app-wide advertising service: the same instance at every call.
+  AdService& ads() { return *services_.ads; }
+
+  // App-wide key handlers (KeyDown).
+  void onKey(std::string_view handler);
+  void offKey(std::string_view handler);
+
+  // Runs a named handler as an event from outside (ad service events), traced like input.
+  void deliver(HandlerId id, const Event& ev);
+
+  // Root fields: the placed object of that name on the current frame, or null.
+  int fieldId(std::string_view name) const { return def_->fieldIndex(std::string(name)); }
+  DisplayObject* field(int id) const {
+    return id >= 0 && id < static_cast<int>(fields_.size()) ? fields_[id] : nullptr;
+  }
+  // For scripts: the object of that name on the current frame; names a contract violation and
+  // returns an inert object when there is none.
+  DisplayObject& obj(std::string_view name);
+  // Any shown object of that name, inside clips too (topmost first); null if none.
+  DisplayObject* findShown(std::string_view name);
+
+  // Created objects and shared operations.
+  ObjectPtr createClip(std::string_view symbol);
+  void addToDisplay(const ObjectPtr& obj) { root_->addChild(obj); }
+  void removeFromDisplay(DisplayObject& obj);
+  bool boundsOverlap(const DisplayObject& a, const DisplayObject& b) const;
+  TimerPtr createTimer(int intervalMs, int repeatCount);
+  SoundPtr createSound(std::string_view name);
+  void openLink(const LinkRequest& link);
+  void stopAllSounds();
+  void exitApp();
+  bool exited() const { return exited_; }
+  int random(int n);  // floor(random * n)
+  void debug(std::string_view text);
+
+  // Contract violations: a script naming an object that is not there, a missing label.
+  void violation(std::string_view what);
+  const std::vector<ViolationInfo>& violations() const { return violations_; }
+  void setViolationEcho(bool on) { echoViolations_ = on; }
+
+  DisplayObject& nullObject() { return *null_; }
+  std::string_view currentHandler() const { return currentHandler_; }
+
+  // Trace helpers (no-ops without a sink).
+  bool tracing() const { return services_.trace != nullptr; }
+  struct TraceLine;
+  TraceLine trace(const char* ev);
+
+ private:
+  friend class DisplayObject;
+  friend class SecondTimer;
+  friend class Sound;
+
+  struct HandlerEntry {
+    std::string name;
+    HandlerFn fn;
+  };
+
+  ObjectPtr instantiate(const PlacementDef& p, DisplayObject* parent);
+  ObjectPtr makeObject(const SymbolDef& sym, const PlacementDef* p, ObjectKind kind, std::string name,
+                       DisplayObject* parent);
+  void jump(DisplayObject& o, Target t, std::string_view scene, bool play, const char* op);
+  void enterFrame(DisplayObject& o, int frame, bool play);
+  void syncChildren(DisplayObject& o);
+  void applyKeys(DisplayObject& o);
+  void releaseObject(DisplayObject& o);
+  void runInterval();
+  bool advanceClips(DisplayObject& parent, std::uint32_t rootVersionAtStart);
+  void advanceOne(DisplayObject& o);
+  void dispatch(DisplayObject& target, EventKind kind, float x, float y);
+  void playFrameSounds(const DisplayObject& o);
+  void runCreateHook(DisplayObject& o);
+  void runScript(int frame);
+  void invoke(HandlerId id, const Event& ev, bool traced);
+  void deliverTimer(SecondTimer& t);
+  SecondTimer* nextTimer();
+  std::size_t nextScheduled() const;  // index of the earliest (first scheduled of a tie), or scheduled_.size()
+  void playSound(int index);
+
+  const StageDef* def_;
+  Services services_;
+  SilentSound silent_;
+  NoLinks noLinks_;
+  SeededRandom defaultRandom_{0};
+  std::unique_ptr<AdService> defaultAds_;
+  InputOverlay* overlay_ = nullptr;
+
+  ObjectPtr root_;
+  std::unique_ptr<DisplayObject> null_;
+  std::vector<DisplayObject*> fields_;
+  std::vector<HandlerEntry> handlers_;
+  std::unordered_map<std::string, HandlerId> handlerByName_;
+  std::vector<std::function<void()>> scripts_;  // by root frame
+  std::vector<std::string> scriptNames_;
+  std::unordered_map<const SymbolDef*, ClipClass> classes_;
+  Registrations keyRegs_;
+  std::vector<HandlerId> frameTickScratch_, timerScratch_;
+  std::vector<TimerPtr> timers_;
+  struct Scheduled {
+    std::int64_t dueUs;
+    std::function<void()> fn;
+  };
+  std::vector<Scheduled> scheduled_;  // in the order scheduled
+
+  bool started_ = false;
+  bool exited_ = false;
+  InputMode inputMode_ = InputMode::Mouse;
+  std::int64_t nowUs_ = 0;
+  std::uint64_t interval_ = 0;  // intervals run so far
+  std::uint64_t epoch_ = 1;     // the interval whose picture will show what happens now
+  std::uint64_t nextSerial_ = 1;
+  std::uint32_t structureVersion_ = 0;
+  int jumpDepth_ = 0;
+  bool inEvent_ = false;
+
+  std::uint64_t pressSerial_ = 0;
+  std::weak_ptr<DisplayObject> pressed_;
+  float pressX_ = 0, pressY_ = 0;
+
+  std::string_view currentHandler_;
+  std::vector<ViolationInfo> violations_;
+  std::unordered_set<std::string> violationSeen_;
+  bool echoViolations_ = true;
+  std::string traceBuf_;
+  int lastChannel_ = 0;
+};
+
+// Builds one trace line in a reused buffer: trace("sound").str("name", n).end().
+struct Stage::TraceLine {
+  Stage* stage;  // null when not tracing
+  TraceLine& str(const char* key, std::string_view v);
+  TraceLine& num(const char* key, double v);
+  void end();
+};
+
+}  // namespace stage

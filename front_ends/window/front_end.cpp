@@ -1,0 +1,257 @@
+#include "front_ends/window/front_end.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "front_ends/headless/script.hpp"
+#include "front_ends/window/offscreen.hpp"
+#include "front_ends/window/painter.hpp"
+#include "front_ends/window/sound.hpp"
+
+namespace stage::sdl {
+
+namespace {
+
+// After a stall longer than this (a dragged window, a suspended process) the clock skips ahead
+// instead of running every interval it missed at once.
+constexpr std::int64_t kMaxCatchUpUs = 250'000;
+
+class Window final : public cli::WindowFrontEnd {
+ public:
+  ~Window() override {
+    painter_.reset();
+    fonts_.reset();
+    if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    sound_.reset();
+    if (window_ != nullptr) SDL_Quit();
+  }
+
+  bool open(const cli::Options&, const StageDef& def, std::string& error) override {
+    def_ = &def;
+    // One tap per touch or click: SDL must not make mouse events from touches, nor the reverse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const std::string headless = "; to run without one: hijaiyah --headless [--script FILE]";
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Probing for a display that is not there makes the display libraries print errors of their own.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+      error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)" + headless;
+      return false;
+    }
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("no display could be opened (") + SDL_GetError() + ")" + headless;
+      return false;
+    }
+    // With no display SDL falls back to drivers that show nothing; only someone who asks for one
+    // (SDL_VIDEODRIVER) gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (asked == nullptr || driver != asked)) {
+      SDL_Quit();
+      error = std::string("no display could be opened (only SDL's ") + driver + " driver works)" + headless;
+      return false;
+    }
+    SDL_Rect usable{0, 0, def.width, def.height};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int h = std::max(160, std::min(def.height, usable.h * 92 / 100));
+    const int w = h * def.width / def.height;
+    window_ = SDL_CreateWindow("Hijaiyah", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) {
+      error = std::string("no window could be opened (") + SDL_GetError() + ")" + headless;
+      if (window_ != nullptr) SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      SDL_Quit();
+      return false;
+    }
+    fonts_ = std::make_unique<Fonts>(FontFiles::fromBuild());
+    painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+    painter_->useAdLooks(def);
+    sound_ = std::make_unique<MixerSound>();
+    sound_->open(def);
+    return true;
+  }
+
+  SoundOutput* sound() override { return sound_.get(); }
+  LinkOpener* links() override { return &links_; }
+
+  int run(Stage& stage) override {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double usPerTick = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
+    std::int64_t skipped = 0, last = 0;
+    auto clock = [&] {
+      return static_cast<std::int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - start) * usPerTick) - skipped;
+    };
+    const auto frameUs = static_cast<std::int64_t>(1e6 / def_->fps);
+    bool redraw = true;
+    while (!stage.exited()) {
+      std::int64_t now = clock();
+      if (now - last > kMaxCatchUpUs) {
+        skipped += now - last - frameUs;
+        now = clock();
+      }
+      last = now;
+      stage.advanceTo(now);
+      if (stage.exited()) break;
+      present(stage, redraw);
+      redraw = false;
+      // Sleep in the event queue until the next interval or timer tick is due.
+      const std::int64_t waitUs = stage.nextDueUs() - clock();
+      SDL_Event e;
+      bool got =
+          waitUs > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>((waitUs + 999) / 1000)) != 0 : SDL_PollEvent(&e) != 0;
+      while (got && !stage.exited()) {
+        redraw |= handle(e, stage);
+        got = SDL_PollEvent(&e) != 0;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  // The frame is painted into a canvas texture that keeps its pixels, so a frame redraws only what
+  // changed; the canvas then goes to the window. A renderer without target textures gets whole frames.
+  void present(Stage& stage, bool exposed) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    bool fresh = false;
+    if (SDL_RenderTargetSupported(renderer_) && (canvas_ == nullptr || w != canvasW_ || h != canvasH_)) {
+      if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+      canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      canvasW_ = w;
+      canvasH_ = h;
+      fresh = true;
+    }
+    if (canvas_ == nullptr) {
+      if (painter_->paint(stage.root(), view(), exposed, false, stage.ads().view())) SDL_RenderPresent(renderer_);
+      return;
+    }
+    SDL_SetRenderTarget(renderer_, canvas_);
+    const bool drew = painter_->paint(stage.root(), view(), fresh || lostTargets_, true, stage.ads().view());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    lostTargets_ = false;
+    if (!drew && !exposed) return;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  View view() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return fitStage(w, h, def_->width, def_->height);
+  }
+
+  // A point in window coordinates (or, for touches, fractions of the window) on the stage. High-DPI
+  // windows have more output pixels than window coordinates.
+  void toStage(float wx, float wy, bool fraction, float& sx, float& sy) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    const View v = view();
+    const float px =
+        fraction ? wx * static_cast<float>(pw) : wx * static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
+    const float py =
+        fraction ? wy * static_cast<float>(ph) : wy * static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+    sx = v.stageX(px);
+    sy = v.stageY(py);
+  }
+
+  // Returns true when the window must be drawn again whatever the stage shows.
+  bool handle(const SDL_Event& e, Stage& stage) {
+    float x = 0, y = 0;
+    switch (e.type) {
+      case SDL_QUIT:
+        stage.exitApp();
+        break;
+      case SDL_WINDOWEVENT:
+        return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+               e.window.event == SDL_WINDOWEVENT_RESTORED;
+      case SDL_KEYDOWN:
+        if (e.key.repeat == 0 &&
+            (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+          headless::pressBack(stage);
+        break;
+      // One pointer at a time: a second finger, or the mouse while a finger is down, is ignored.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ || mouse_) break;
+        mouse_ = true;
+        toStage(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false, x, y);
+        stage.pointerDown(x, y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_) break;
+        mouse_ = false;
+        toStage(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false, x, y);
+        stage.pointerUp(x, y);
+        break;
+      case SDL_FINGERDOWN:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ || mouse_) break;
+        finger_ = true;
+        fingerId_ = e.tfinger.fingerId;
+        toStage(e.tfinger.x, e.tfinger.y, true, x, y);
+        stage.pointerDown(x, y);
+        break;
+      case SDL_FINGERUP:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !finger_ || e.tfinger.fingerId != fingerId_) break;
+        finger_ = false;
+        toStage(e.tfinger.x, e.tfinger.y, true, x, y);
+        stage.pointerUp(x, y);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  const StageDef* def_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Painter> painter_;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool lostTargets_ = false;
+  std::unique_ptr<MixerSound> sound_;
+  BrowserLinks links_;
+  bool mouse_ = false, finger_ = false;
+  SDL_FingerID fingerId_ = 0;
+};
+
+}  // namespace
+
+cli::Extensions extensions() {
+  cli::Extensions ext;
+  ext.window = [] { return std::make_unique<Window>(); };
+  ext.scriptVerbs = {"screenshot"};
+  // One offscreen renderer for a run's screenshots, made at the first.
+  auto offscreen = std::make_shared<std::unique_ptr<Offscreen>>();
+  ext.scriptHook = [offscreen](Stage& st, const headless::Command& c, std::string& error) {
+    if (c.verb != "screenshot") return false;
+    if (c.args.size() != 1) {
+      error = "screenshot takes one file name";
+      return true;
+    }
+    if (!*offscreen) {
+      *offscreen = std::make_unique<Offscreen>(st.def().width, st.def().height);
+      if ((*offscreen)->ok()) (*offscreen)->painter().useAdLooks(st.def());
+    }
+    Offscreen& o = **offscreen;
+    o.paint(st.root(), true, st.ads().view());
+    o.savePng(c.args[0], error);
+    return true;
+  };
+  return ext;
+}
+
+}  // namespace stage::sdl
