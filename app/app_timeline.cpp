@@ -1,5 +1,8 @@
 #include "app/app_timeline.hpp"
 
+#include <stdexcept>
+#include <string>
+
 #include "app/ads.hpp"
 
 namespace app {
@@ -11,7 +14,18 @@ AppTimeline::AppTimeline(stage::Stage& stage, Settings settings, const std::vect
 
 AppTimeline::~AppTimeline() = default;
 
-void AppTimeline::script(int frame, std::function<void()> fn) {
+void AppTimeline::script(stage::Target where, std::function<void()> fn) {
+  const stage::SymbolDef& timeline = stage_->def().root;
+  int frame = where.frame;
+  if (!where.label.empty()) {
+    frame = timeline.frameOfLabel(where.label);
+    if (frame == 0)
+      throw std::out_of_range("a frame script is bound to the label \"" + std::string(where.label) +
+                              "\", which the timeline does not have");
+  } else if (const stage::LabelDef* l = timeline.labelOn(frame)) {
+    throw std::logic_error("frame " + std::to_string(frame) + " carries the label \"" + l->name +
+                           "\": bind its script by the label");
+  }
   stage_->bindFrameScript(frame, "frame" + std::to_string(frame), std::move(fn));
 }
 

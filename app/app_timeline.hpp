@@ -35,7 +35,10 @@ class AppTimeline final : public stage::App {
   const Settings& settings() const { return settings_; }
 
   // Registration, from a module's constructor.
-  void script(int frame, std::function<void()> fn);  // traced as "frame<N>"
+  // A frame script, traced as "frame<N>". A frame that carries a label is bound by it, so the script
+  // follows the label if the assets move it; binding such a frame by its number, a number off the
+  // timeline or a label the assets lack fails when the app is built.
+  void script(stage::Target frame, std::function<void()> fn);
   void handler(std::string name, std::function<void(const stage::Event&)> fn);
   void clipClass(const std::string& symbol, stage::ClipClass cls);
 

@@ -12,9 +12,9 @@ using stage::EventKind;
 constexpr EventKind kClick = EventKind::Click;
 constexpr EventKind kTouch = EventKind::TouchBegin;
 
-// Frames of the front scene whose scripts these are.
-constexpr int kStartUp = 1, kTitle = 125, kRunToLessonMenu = 131, kLessonMenuGuard = 246, kExitScreen = 268,
-              kStage2MenuGuard = 551;
+// Frames of the front scene whose scripts these are: by label where the assets have one.
+constexpr stage::Target kStartUp = 1, kTitle = "awal", kRunToLessonMenu = "menu", kLessonMenuGuard = 246,
+                        kExitScreen = "menukeluar", kStage2MenuGuard = 551;
 
 // A control whose handler only moves the timeline: playFrom (play) or stopAt the target.
 struct Jump {
@@ -65,10 +65,10 @@ constexpr Control kStage2Menu[] = {{"btn_tahap2_1", kClick, "ketahap2_1"},
                                    {"btn_tahap2_2", kClick, "ketahap2_2"},
                                    {"btn_tahap2_3", kClick, "ketahap2_3"}};
 struct Menu {
-  int frame;
+  stage::Target frame;
   std::span<const Control> controls;
 };
-constexpr Menu kMenus[] = {{247, kStageMenu}, {258, kLessonMenu}, {403, kStage2Menu}};
+constexpr Menu kMenus[] = {{"menudepan", kStageMenu}, {"menu1", kLessonMenu}, {"tahap2", kStage2Menu}};
 
 // The two characters of the title: handler, object.
 struct Character {

@@ -75,7 +75,7 @@ class Bubble final : public app::Module {
       start();
       setup(row(1));
     });
-    app.script(kFinalFrame, [this] { finalResult(); });
+    app.script("gameovergelembung", [this] { finalResult(); });
     app.handler("gelembungover", [this](const Event&) { gelembungover(); });
   }
 
@@ -83,7 +83,7 @@ class Bubble final : public app::Module {
   void bindLevel(const LevelRow& r) {
     const int n = r.level;
     const LevelNames& names = names_[n - 1];
-    if (n != 1) app_.script(r.setupFrame, [this, n] { setup(row(n)); });
+    if (n != 1) app_.script("g" + std::to_string(n), [this, n] { setup(row(n)); });
     if (r.resultFrame != 0) app_.script(r.resultFrame, [this, n] { drawNextLevel(n); });
     app_.handler(names.mundur, [this, n](const Event&) { mundur(n); });
     app_.handler(names.leave, [this, n](const Event&) { kegelembungmenug(n); });

@@ -39,7 +39,6 @@ std::vector<int> nextLevels(int level);
 
 // The rules' numbers.
 constexpr int kGameStartFrame = 5551;  // the game start and level 1's setup
-constexpr int kFinalFrame = 6405;      // "gameovergelembung"
 constexpr int kGameSeconds = 160;
 constexpr float kRise = 5;  // pixels up per frame tick
 constexpr float kBalloonSize = 120;

@@ -102,9 +102,11 @@ struct SymbolDef {
   bool stopAtEnd = false;  // otherwise the last frame loops to the first
   std::vector<int> stops;  // own frames on which a playing clip holds, as at a stopping end (sorted)
   bool stopsAt(int frame) const;
-  std::vector<SceneDef> scenes;        // exactly one (unnamed) for symbols; the root has the app's scenes
-  std::vector<PlacementDef> children;  // sorted by depth
-  std::vector<FrameSound> sounds;      // sorted by frame
+  int frameOfLabel(std::string_view label) const;  // in any scene; 0 if none
+  const LabelDef* labelOn(int frame) const;        // the first label on that frame, or null
+  std::vector<SceneDef> scenes;                    // exactly one (unnamed) for symbols; the root has the app's scenes
+  std::vector<PlacementDef> children;              // sorted by depth
+  std::vector<FrameSound> sounds;                  // sorted by frame
   // Drawn in order, before the children; lookX.. is what it covers, in own coordinates.
   std::vector<LookItem> look;
   float lookX = 0, lookY = 0, lookW = 0, lookH = 0;

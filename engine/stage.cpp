@@ -16,18 +16,6 @@ constexpr int kMaxJumpDepth = 64;
 constexpr int kMaxBubbleDepth = 32;
 }  // namespace
 
-const char* kindName(ObjectKind k) {
-  switch (k) {
-    case ObjectKind::Clip:
-      return "Clip";
-    case ObjectKind::Button:
-      return "Button";
-    case ObjectKind::TextLabel:
-      return "TextLabel";
-  }
-  return "?";
-}
-
 const char* eventName(EventKind k) {
   switch (k) {
     case EventKind::TouchBegin:
@@ -46,23 +34,6 @@ const char* eventName(EventKind k) {
       return "AdEvent";
   }
   return "?";
-}
-
-bool SymbolDef::stopsAt(int frame) const {
-  return !stops.empty() && std::binary_search(stops.begin(), stops.end(), frame);
-}
-
-int StageDef::symbolIndex(const std::string& name) const {
-  auto it = symbolByName.find(name);
-  return it == symbolByName.end() ? -1 : it->second;
-}
-int StageDef::soundIndex(const std::string& name) const {
-  auto it = soundByName.find(name);
-  return it == soundByName.end() ? -1 : it->second;
-}
-int StageDef::fieldIndex(const std::string& name) const {
-  auto it = fieldByName.find(name);
-  return it == fieldByName.end() ? -1 : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,13 +159,7 @@ const SceneDef& DisplayObject::currentScene() const {
   return it == scenes.begin() ? scenes.front() : *(it - 1);
 }
 
-int DisplayObject::frameOfLabel(std::string_view label) const {
-  if (isNull()) return 0;
-  for (const auto& s : symbol_->scenes)
-    for (const auto& l : s.labels)
-      if (l.name == label) return l.frame;
-  return 0;
-}
+int DisplayObject::frameOfLabel(std::string_view label) const { return isNull() ? 0 : symbol_->frameOfLabel(label); }
 
 bool DisplayObject::frameHasLabel(std::string_view label) const {
   if (isNull()) return false;

@@ -78,10 +78,10 @@ class Registrations {
 
 // A frame number or a label, as a jump names it.
 struct Target {
-  Target(int f) : frame(f) {}                 // NOLINT(google-explicit-constructor)
-  Target(const char* l) : label(l) {}         // NOLINT(google-explicit-constructor)
-  Target(std::string_view l) : label(l) {}    // NOLINT(google-explicit-constructor)
-  Target(const std::string& l) : label(l) {}  // NOLINT(google-explicit-constructor)
+  constexpr Target(int f) : frame(f) {}               // NOLINT(google-explicit-constructor)
+  constexpr Target(const char* l) : label(l) {}       // NOLINT(google-explicit-constructor)
+  constexpr Target(std::string_view l) : label(l) {}  // NOLINT(google-explicit-constructor)
+  Target(const std::string& l) : label(l) {}          // NOLINT(google-explicit-constructor)
   int frame = 0;
   std::string_view label;
 };

@@ -36,11 +36,12 @@ class Lessons final : public app::Module {
   // [SECTION] Shared
 
   // A screen's script: optionally stops, then attaches its controls in order, all for one event kind.
-  void screen(int frame, bool stops, EventKind kind, std::vector<Control> controls) {
-    app_.script(frame, [this, stops, kind, controls = std::move(controls)] {
+  void screen(stage::Target frame, bool stops, EventKind kind, std::vector<Control> controls) {
+    auto script = [this, stops, kind, controls = std::move(controls)] {
       if (stops) app_.stop();
       for (const auto& c : controls) app_.obj(c.object).on(kind, c.handler);
-    });
+    };
+    app_.script(frame, std::move(script));
   }
 
   // A next or back button: stops at a page's label, or at frame 1 of the current scene (the cover).
@@ -105,7 +106,7 @@ class Lessons final : public app::Module {
           app_.handler(controls.back().handler, [this, &s, talks = page.talks](const Event&) { say(s, talks); });
       }
       // Pages are only entered by stopAt, so their scripts do not stop.
-      screen(page.frame, false, EventKind::TouchBegin, std::move(controls));
+      screen(page.label, false, EventKind::TouchBegin, std::move(controls));
     }
   }
 
@@ -124,7 +125,7 @@ class Lessons final : public app::Module {
     const Control toMenu{"btn_kembali" + scene, "kekembali" + scene};
     app_.handler(toMenu.handler, [this](const Event&) { app_.playFrom("loadingtahap2", "menudepan"); });
 
-    const int pages = static_cast<int>(book.pageFrames.size());
+    const int pages = book.pages;
     auto pageName = [&](int p) { return scene + static_cast<char>('a' + (p + pages) % pages); };
     for (int p = 0; p < pages; ++p) {
       std::vector<Control> controls;
@@ -142,7 +143,7 @@ class Lessons final : public app::Module {
         controls.push_back({"btn_balik" + back, "balik" + back});
         definePageTurn(controls.back().handler, back);
       }
-      screen(book.pageFrames[p], true, EventKind::Click, std::move(controls));
+      screen(pageName(p), true, EventKind::Click, std::move(controls));
     }
   }
 

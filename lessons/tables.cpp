@@ -45,52 +45,48 @@ namespace {
 
 // Kasrah: its last page's buttons write without starting the character, which does not stand there.
 constexpr HarakatPage kKasrahPages[] = {
-    {"b1", 5327, {kAlif, kBa, kTa}, "btnkeb2", "b2", "btnkembali1b1", nullptr},
-    {"b2", 5332, {kTsa, kJim, kHa}, "btnkeb3", "b3", "btnkembalib1", "b1"},
-    {"b3", 5337, {kKha, kDal, kDzal}, "btnkeb4", "b4", "btnkembalib2", "b2"},
-    {"b4", 5342, {kRa, kZai, kSin}, "btnkeb5", "b5", "btnkembalib3", "b3"},
-    {"b5", 5347, {kSyin, kShad, kDhad}, "btnkeb6", "b6", "btnkembalib4", "b4"},
-    {"b6", 5352, {kTha, kZha, kAin}, "btnkeb7", "b7", "btnkembalib5", "b5"},
-    {"b7", 5356, {kGhain, kFa, kQaf}, "btnkeb8", "b8", "btnkembalib6", "b6"},
-    {"b8", 5361, {kKaf, kLam, kMim}, "btnkeb9", "b9", "btnkembalib7", "b7"},
-    {"b9", 5366, {kNun, kWaw, kHha}, "btnkeb10", "b10", "btnkembalib8", "b8"},
-    {"b10", 5371, {kHamzah, kYa}, nullptr, nullptr, "btnkembalib9", "b9", false},
+    {"b1", {kAlif, kBa, kTa}, "btnkeb2", "b2", "btnkembali1b1", nullptr},
+    {"b2", {kTsa, kJim, kHa}, "btnkeb3", "b3", "btnkembalib1", "b1"},
+    {"b3", {kKha, kDal, kDzal}, "btnkeb4", "b4", "btnkembalib2", "b2"},
+    {"b4", {kRa, kZai, kSin}, "btnkeb5", "b5", "btnkembalib3", "b3"},
+    {"b5", {kSyin, kShad, kDhad}, "btnkeb6", "b6", "btnkembalib4", "b4"},
+    {"b6", {kTha, kZha, kAin}, "btnkeb7", "b7", "btnkembalib5", "b5"},
+    {"b7", {kGhain, kFa, kQaf}, "btnkeb8", "b8", "btnkembalib6", "b6"},
+    {"b8", {kKaf, kLam, kMim}, "btnkeb9", "b9", "btnkembalib7", "b7"},
+    {"b9", {kNun, kWaw, kHha}, "btnkeb10", "b10", "btnkembalib8", "b8"},
+    {"b10", {kHamzah, kYa}, nullptr, nullptr, "btnkembalib9", "b9", false},
 };
 
 // Fathah: the labels skip 4 and 6, and so do the next and back buttons' targets; the last three
 // pages put letters of like sound together, on the same buttons as before.
 constexpr HarakatPage kFathahPages[] = {
-    {"a1a", 5381, {kAlif, kBa, kTa}, "btnkea2", "a2a", "btnkembali1a1", nullptr},
-    {"a2a", 5386, {kTsa, kJim, kHa}, "btnkea3", "a3a", "btnkembalia1", "a1a"},
-    {"a3a", 5391, {kKha, kDal, kDzal}, "btnkea4", "a5a", "btnkembalia2", "a2a"},
-    {"a5a", 5401, {kRa, kZai, kSin}, "btnkea6", "a7a", "btnkembalia4", "a3a"},
-    {"a7a", 5410, {kSyin, kShad, kDhad}, "btnkea8", "a8a", "btnkembalia6", "a5a"},
-    {"a8a", 5415, {kTha, kZha, kAin}, "btnkea9", "a9a", "btnkembalia7", "a7a"},
-    {"a9a", 5420, {kGhain, kFa, kQaf}, "btnkea10", "a10a", "btnkembalia8", "a8a"},
-    {"a10a", 5425, {kKaf, kLam, kMim}, "btnkea11", "a11a", "btnkembalia9", "a9a"},
-    {"a11a", 5430, {kNun, kWaw, kHha}, "btnkea12", "a12a", "btnkembalia10", "a10a"},
-    {"a12a", 5435, {kHamzah, kYa}, "btnkea13", "a13a", "btnkembalia11", "a11a"},
-    {"a13a", 5441, {kTsa, kSyin, kSin}, "btnkea14", "a14a", "btnkembalia12", "a12a"},
-    {"a14a", 5446, {kTha, kZha, kTa}, "btnkea15", "a15a", "btnkembalia13", "a13a"},
-    {"a15a", 5451, {kZha, kZai, kDzal}, nullptr, nullptr, "btnkembalia14", "a14a"},
+    {"a1a", {kAlif, kBa, kTa}, "btnkea2", "a2a", "btnkembali1a1", nullptr},
+    {"a2a", {kTsa, kJim, kHa}, "btnkea3", "a3a", "btnkembalia1", "a1a"},
+    {"a3a", {kKha, kDal, kDzal}, "btnkea4", "a5a", "btnkembalia2", "a2a"},
+    {"a5a", {kRa, kZai, kSin}, "btnkea6", "a7a", "btnkembalia4", "a3a"},
+    {"a7a", {kSyin, kShad, kDhad}, "btnkea8", "a8a", "btnkembalia6", "a5a"},
+    {"a8a", {kTha, kZha, kAin}, "btnkea9", "a9a", "btnkembalia7", "a7a"},
+    {"a9a", {kGhain, kFa, kQaf}, "btnkea10", "a10a", "btnkembalia8", "a8a"},
+    {"a10a", {kKaf, kLam, kMim}, "btnkea11", "a11a", "btnkembalia9", "a9a"},
+    {"a11a", {kNun, kWaw, kHha}, "btnkea12", "a12a", "btnkembalia10", "a10a"},
+    {"a12a", {kHamzah, kYa}, "btnkea13", "a13a", "btnkembalia11", "a11a"},
+    {"a13a", {kTsa, kSyin, kSin}, "btnkea14", "a14a", "btnkembalia12", "a12a"},
+    {"a14a", {kTha, kZha, kTa}, "btnkea15", "a15a", "btnkembalia13", "a13a"},
+    {"a15a", {kZha, kZai, kDzal}, nullptr, nullptr, "btnkembalia14", "a14a"},
 };
 
 constexpr HarakatPage kDhammahPages[] = {
-    {"c1", 5471, {kAlif, kBa, kTa}, "btnkec2", "c2", "btnkembali1c1", nullptr},
-    {"c2", 5476, {kTsa, kJim, kHa}, "btnkec3", "c3", "btnkembalic1", "c1"},
-    {"c3", 5481, {kKha, kDal, kDzal}, "btnkec4", "c4", "btnkembalic2", "c2"},
-    {"c4", 5486, {kRa, kZai, kSin}, "btnkec5", "c5", "btnkembalic3", "c3"},
-    {"c5", 5491, {kSyin, kShad, kDhad}, "btnkec6", "c6", "btnkembalic4", "c4"},
-    {"c6", 5496, {kTha, kZha, kAin}, "btnkec7", "c7", "btnkembalic5", "c5"},
-    {"c7", 5500, {kGhain, kFa, kQaf}, "btnkec8", "c8", "btnkembalic6", "c6"},
-    {"c8", 5505, {kKaf, kLam, kMim}, "btnkec9", "c9", "btnkembalic7", "c7"},
-    {"c9", 5510, {kNun, kWaw, kHha}, "btnkec10", "c10", "btnkembalic8", "c8"},
-    {"c10", 5515, {kHamzah, kYa}, nullptr, nullptr, "btnkembalic9", "c9"},
+    {"c1", {kAlif, kBa, kTa}, "btnkec2", "c2", "btnkembali1c1", nullptr},
+    {"c2", {kTsa, kJim, kHa}, "btnkec3", "c3", "btnkembalic1", "c1"},
+    {"c3", {kKha, kDal, kDzal}, "btnkec4", "c4", "btnkembalic2", "c2"},
+    {"c4", {kRa, kZai, kSin}, "btnkec5", "c5", "btnkembalic3", "c3"},
+    {"c5", {kSyin, kShad, kDhad}, "btnkec6", "c6", "btnkembalic4", "c4"},
+    {"c6", {kTha, kZha, kAin}, "btnkec7", "c7", "btnkembalic5", "c5"},
+    {"c7", {kGhain, kFa, kQaf}, "btnkec8", "c8", "btnkembalic6", "c6"},
+    {"c8", {kKaf, kLam, kMim}, "btnkec9", "c9", "btnkembalic7", "c7"},
+    {"c9", {kNun, kWaw, kHha}, "btnkec10", "c10", "btnkembalic8", "c8"},
+    {"c10", {kHamzah, kYa}, nullptr, nullptr, "btnkembalic9", "c9"},
 };
-
-constexpr int kReading1[] = {6425, 6434, 6445, 6455, 6467, 6480, 6490, 6500};
-constexpr int kReading2[] = {6520, 6530, 6539, 6549, 6559, 6570, 6582, 6595};
-constexpr int kReading3[] = {6635, 6644, 6655, 6664, 6674, 6684, 6694, 6704, 6714, 6724};
 
 }  // namespace
 
@@ -101,9 +97,9 @@ const std::array<HarakatBook, 3> kHarakatBooks = {{
 }};
 
 const std::array<ReadingBook, 3> kReadingBooks = {{
-    {1, 3, kReading1},
-    {2, 3, kReading2},
-    {3, 2, kReading3},
+    {1, 3, 8},
+    {2, 3, 8},
+    {3, 2, 10},
 }};
 
 }  // namespace lessons

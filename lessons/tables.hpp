@@ -42,8 +42,7 @@ struct PageLetters {
 };
 
 struct HarakatPage {
-  const char* label;
-  int frame;
+  const char* label;  // the page's frame, whose script binds its controls
   PageLetters letters;
   const char* next;        // next button, or nullptr on the last page
   const char* nextTarget;  // label it stops at
@@ -65,12 +64,12 @@ struct HarakatBook {
 
 extern const std::array<HarakatBook, 3> kHarakatBooks;
 
-// A stage-2 reading book: scene "tahap2_<n>"; its pages a, b, c, ... and its items a, b, c, ...
-// (running through the whole book) are named by rule from these.
+// A stage-2 reading book: scene "tahap2_<n>"; its pages (labels "tahap2_<n>a", "tahap2_<n>b", ...) and
+// its items a, b, c, ... (running through the whole book) are named by rule from these.
 struct ReadingBook {
   int n;
   int itemsPerPage;
-  std::span<const int> pageFrames;  // page a first
+  int pages;
 };
 
 extern const std::array<ReadingBook, 3> kReadingBooks;

@@ -28,20 +28,20 @@ constexpr int kSeconds = 60;
 // questions' labels (a draw of 0 plays the first) or, with no draw frame, running on into the next.
 struct Question {
   int k;
-  int frame;
+  stage::Target frame;  // its label where the assets have one
   int drawFrame;
   const char* draw0;
   const char* draw1;
 };
 constexpr Question kQuestions[] = {
-    {1, 4642, 4667, "a2", "a3"},     {2, 4668, 4693, "a4", "a5"},     {3, 4694, 4718, "a6", "a7"},
-    {4, 4719, 4743, "a8", "a9"},     {5, 4744, 4768, "a11", "a10"},   {6, 4769, 4793, "a12", "a13"},
-    {7, 4794, 4818, "a15", "a14"},   {8, 4819, 4841, "a16", "a17"},   {9, 4842, 4867, "a18", "a19"},
-    {10, 4868, 4892, "a21", "a20"},  {11, 4893, 0, nullptr, nullptr}, {12, 4918, 4942, "a21", "a24"},
-    {13, 4943, 4967, "a16", "a17"},  {14, 4968, 4993, "a19", "a18"},  {15, 4994, 5018, "a21", "a20"},
-    {16, 5019, 0, nullptr, nullptr}, {17, 5044, 5067, "a2", "a3"},    {18, 5068, 0, nullptr, nullptr},
-    {19, 5093, 0, nullptr, nullptr}, {20, 5114, 0, nullptr, nullptr}, {21, 5138, 0, nullptr, nullptr},
-    {22, 5163, 5187, "a2", "a3"},    {23, 5188, 5212, "a2", "a3"},    {24, 5213, 5238, "a2", "a3"},
+    {1, kStartFrame, 4667, "a2", "a3"}, {2, "a2", 4693, "a4", "a5"},      {3, "a3", 4718, "a6", "a7"},
+    {4, "a4", 4743, "a8", "a9"},        {5, "a5", 4768, "a11", "a10"},    {6, "a6", 4793, "a12", "a13"},
+    {7, "a7", 4818, "a15", "a14"},      {8, "a8", 4841, "a16", "a17"},    {9, "a9", 4867, "a18", "a19"},
+    {10, "a10", 4892, "a21", "a20"},    {11, "a11", 0, nullptr, nullptr}, {12, "a12", 4942, "a21", "a24"},
+    {13, "a13", 4967, "a16", "a17"},    {14, "a14", 4993, "a19", "a18"},  {15, "a15", 5018, "a21", "a20"},
+    {16, "a16", 0, nullptr, nullptr},   {17, "a17", 5067, "a2", "a3"},    {18, "a18", 0, nullptr, nullptr},
+    {19, "a19", 0, nullptr, nullptr},   {20, "a20", 0, nullptr, nullptr}, {21, "a21", 0, nullptr, nullptr},
+    {22, 5163, 5187, "a2", "a3"},       {23, 5188, 5212, "a2", "a3"},     {24, "a24", 5238, "a2", "a3"},
 };
 constexpr int kQuestionCount = 24;
 
@@ -75,7 +75,7 @@ class Quiz final : public app::Module {
     app_.handler(a.right, [this, label = "a" + std::to_string(q.k) + "hasil"](const Event&) { rightAnswer(label); });
     for (const std::string& wrong : {a.wrong1, a.wrong2}) app_.handler(wrong, [this](const Event&) { wrongAnswer(); });
     // Question 1's frame starts the quiz: set up, stop, show the score, then its answers as any question.
-    app_.script(q.frame, [this, a, first = q.frame == kStartFrame] {
+    app_.script(q.frame, [this, a, first = q.k == 1] {
       if (first) start();
       app_.stop();
       if (first) showScore();

@@ -12,7 +12,7 @@ using stage::DisplayObject;
 using stage::Event;
 using stage::EventKind;
 
-constexpr int kRideStart = 552;  // "safari1"
+constexpr stage::Target kRideStart = "safari1";
 constexpr int kRideEnd = 4474;
 
 // A control and its handler; every control of the ride answers Click.
