@@ -16,6 +16,9 @@
 
 namespace testing_support {
 
+// A script line: time for a child to see a new screen before tapping again where it changed.
+inline const std::string kLook = "seconds 0.3\n";
+
 struct AppFixture : RecordingStage<stage::SeededRandom> {
   // The app as built; with settings, the app on those settings instead of the build's; with ad
   // settings, on a device whose ads behave so.
