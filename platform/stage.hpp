@@ -300,6 +300,9 @@ class Stage {
   HandlerId handlerId(std::string_view name) const;  // kNoHandler if unknown
   const std::string& handlerName(HandlerId id) const { return handlers_[id].name; }
   void bindFrameScript(int frame, std::string name, std::function<void()> fn);
+  bool hasFrameScript(int frame) const {
+    return frame >= 0 && frame < static_cast<int>(scripts_.size()) && scripts_[static_cast<std::size_t>(frame)] != nullptr;
+  }
   void bindClipClass(const std::string& symbol, ClipClass cls);
 
   // Shows frame 1 and runs its script.
