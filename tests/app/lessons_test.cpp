@@ -335,6 +335,47 @@ TEST_F(Lessons, ReadingBooksWalkForwardWrapToPageAAndWalkBack) {
   }
 }
 
+// The introduction's letters and every reading page's items stand still on their frame 1 until
+// the child taps one; then only that one moves.
+TEST_F(Lessons, LetterClipsAndReadingItemsRestUntilTapped) {
+  auto atRest = [&](const std::vector<std::string>& names, const std::string& except) {
+    for (const std::string& n : names) {
+      DisplayObject* c = shown(n);
+      ASSERT_NE(c, nullptr) << n;
+      if (n == except) continue;
+      EXPECT_EQ(c->currentFrame(), 1) << n;
+      EXPECT_FALSE(c->isPlaying()) << n;
+    }
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> screens;  // page label or scene, its clips
+  std::vector<std::string> letters;
+  for (const char* l : kLetters) letters.push_back(std::string("mc_") + l);
+  screens.push_back({"", letters});
+  for (const ReadingBook& book : kReading) {
+    const std::string scene = "tahap2_" + std::to_string(book.n);
+    for (std::size_t p = 0; p < book.frames.size(); ++p) {
+      std::vector<std::string> items;
+      for (int i = 0; i < book.itemsPerPage; ++i)
+        items.push_back(scene + letter(static_cast<int>(p) * book.itemsPerPage + i));
+      screens.push_back({scene + letter(static_cast<int>(p)), items});
+    }
+  }
+  for (const auto& [page, clips] : screens) {
+    SCOPED_TRACE(page.empty() ? "perkenalan" : page);
+    if (page.empty()) {
+      open("perkenalan");
+    } else {
+      openReading(page[7] - '0');
+      fx.st->root().stopAt(page);
+    }
+    fx.run("frames 1");
+    atRest(clips, "");
+    fx.run("frames 30\ntap " + clips[0] + "\nframes 3");
+    atRest(clips, clips[0]);
+    EXPECT_TRUE(shown(clips[0])->isPlaying());
+  }
+}
+
 // Items run a, b, c ... through the whole book while pages run a, b, c ... one a page.
 TEST_F(Lessons, EveryItemPlaysFromItsFrame2WhileTheCharacterTalks) {
   int items = 0;
