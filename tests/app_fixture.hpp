@@ -27,6 +27,11 @@ struct AppFixture : RecordingStage<stage::SeededRandom> {
       : RecordingStage(stage::SeededRandom(seed), adSettings, stage::loadStageDir(HIJAIYAH_ASSETS_DIR)) {
     app = settings ? std::make_unique<app::AppTimeline>(*st, *settings, app::allModules()) : app::makeApp(*st);
   }
+  // The app on a copy of assets already loaded, for tests that build many apps.
+  AppFixture(const stage::StageDef& loaded, std::uint64_t seed)
+      : RecordingStage(stage::SeededRandom(seed), {}, stage::StageDef(loaded)) {
+    app = app::makeApp(*st);
+  }
   // Runs script lines (the headless commands); fails the test with the script's message.
   void run(const std::string& script) {
     std::istringstream in(script);

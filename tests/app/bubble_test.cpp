@@ -230,7 +230,7 @@ TEST_F(Bubble, BalloonsRiseFivePerFrameStraightUpAndRestartWholeAtTheBoundary) {
 
 // The game's start on many seeds: the balloons of level 1 as they stand, the target in slot 1.
 struct SeededGame {
-  explicit SeededGame(std::uint64_t seed) : fx(seed) {
+  SeededGame(const stage::StageDef& assets, std::uint64_t seed) : fx(assets, seed) {
     fx.st->start();
     fx.st->root().playFrom(1, "gelembung");
   }
@@ -247,8 +247,9 @@ struct SeededGame {
 // Each balloon draws its start on its own; one drawn where another already stands draws again, so
 // the letter asked for is never hidden under another balloon, at the start or when one starts again.
 TEST(BubbleStarts, NoBalloonStartsOverAnotherSoATapOnTheTargetPopsIt) {
+  const stage::StageDef assets = stage::loadStageDir(HIJAIYAH_ASSETS_DIR);
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-    SeededGame g(seed);
+    SeededGame g(assets, seed);
     auto overlapping = [&] {
       const auto bs = g.balloons();
       for (std::size_t a = 0; a < bs.size(); ++a)
@@ -274,8 +275,9 @@ TEST(BubbleStarts, NoBalloonStartsOverAnotherSoATapOnTheTargetPopsIt) {
 // Balloons start partly or wholly below the stage; the letterbox bar there shows none of them.
 TEST(BubbleStarts, ATapBelowTheStageReachesNoBalloon) {
   int below = 0;
+  const stage::StageDef assets = stage::loadStageDir(HIJAIYAH_ASSETS_DIR);
   for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-    SeededGame g(seed);
+    SeededGame g(assets, seed);
     for (DisplayObject* b : g.balloons()) {
       const stage::Rect r = b->stageBounds();
       if (r.y + r.h <= 1285) continue;

@@ -59,14 +59,15 @@ struct Landing {
 TEST(DoubleTap, TheSecondTapNeverActsOnWhatTheNextScreenShowsWhereTheControlStood) {
   std::vector<Landing> acted;
   int changing = 0;
-  const std::set<int> frames = screenFrames(AppFixture{});
+  const stage::StageDef assets = stage::loadStageDir(HIJAIYAH_ASSETS_DIR);
+  const std::set<int> frames = screenFrames(AppFixture(assets, 1));
   for (int frame : frames) {
-    AppFixture f;
+    AppFixture f(assets, 1);
     f.st->start();
     f.st->setInputMode(stage::InputMode::TouchPoint);  // as the title leaves it
     auto arrive = [&] {
       if (f.st->ads().view().interstitial) f.st->keyDown(stage::Key::Back);
-      f.st->advanceTo(f.st->nowUs() + 1'000'000);  // no tap has just changed anything
+      f.st->advanceTo(f.st->nowUs() + stage::Stage::kDoubleTapUs);  // past the last tap's double-tap time
       show(f, frame);
       f.st->advanceFrames(1);  // the screen is shown to the child
     };
