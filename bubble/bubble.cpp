@@ -1,5 +1,6 @@
 #include "bubble/bubble.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -143,14 +144,45 @@ class Bubble final : public app::Module {
 
   // [SECTION] Balloons
 
-  // acakbalon<slot>_g<N>: the slot's balloon to a start position drawn uniformly from the 23.
+  // acakbalon<slot>_g<N>: the slot's balloon to a start position drawn uniformly from the 23. A start
+  // where it would hide another shown balloon of its level, or hide under one, is drawn again from the
+  // free starts, or gives way to the least covered when none is free: the letter asked for stays in sight.
   void acakbalon_g(int n, int s) {
     DisplayObject* b = level(n).balon[s].get();
     if (b == nullptr) return;
-    const StartPosition& p =
-        kStartPositions[static_cast<std::size_t>(app_.random(static_cast<int>(kStartPositions.size())))];
+    const int count = static_cast<int>(kStartPositions.size());
+    int pick = app_.random(count);
+    if (covered(n, s, pick) > 0) {
+      std::array<int, kStartPositions.size()> free{};
+      int nFree = 0, least = 0;
+      float leastCover = std::numeric_limits<float>::max();
+      for (int i = 0; i < count; ++i) {
+        const float c = covered(n, s, i);
+        if (c == 0) free[static_cast<std::size_t>(nFree++)] = i;
+        if (c < leastCover) {
+          leastCover = c;
+          least = i;
+        }
+      }
+      pick = nFree > 0 ? free[static_cast<std::size_t>(app_.random(nFree))] : least;
+    }
+    const StartPosition& p = kStartPositions[static_cast<std::size_t>(pick)];
     b->setX(p.x);
     b->setY(p.y);
+  }
+  // How much of the slot's balloon, at that start, the level's other shown balloons would cover.
+  float covered(int n, int s, int start) const {
+    const StartPosition& p = kStartPositions[static_cast<std::size_t>(start)];
+    float area = 0;
+    for (int o = 0; o < kSlots; ++o) {
+      const DisplayObject* other = levels_[n - 1].balon[o].get();
+      if (o == s || other == nullptr || !other->shown()) continue;
+      const stage::Rect r = other->stageBounds();
+      const float w = std::min(p.x + kBalloonSize, r.x + r.w) - std::max(p.x, r.x);
+      const float h = std::min(p.y + kBalloonSize, r.y + r.h) - std::max(p.y, r.y);
+      if (w > 0 && h > 0) area += w * h;
+    }
+    return area;
   }
   // acakbalon<slot>g<N>: the first placement, by the setup.
   void acakbalong(int n, int s) { acakbalon_g(n, s); }

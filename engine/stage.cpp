@@ -664,7 +664,11 @@ DisplayObject* Stage::hitTest(float x, float y) {
       return nullptr;
     }
   };
-  return Walk::hit(*root_, x, y);
+  return onStage(x, y) ? Walk::hit(*root_, x, y) : nullptr;
+}
+
+bool Stage::onStage(float x, float y) const {
+  return x >= 0 && y >= 0 && x < static_cast<float>(def_->width) && y < static_cast<float>(def_->height);
 }
 
 void Stage::dispatch(DisplayObject& target, EventKind kind, float x, float y) {
@@ -693,32 +697,55 @@ void Stage::dispatch(DisplayObject& target, EventKind kind, float x, float y) {
 
 void Stage::pointerDown(float x, float y) {
   if (exited_ || !started_) return;
+  pressed_.reset();
+  const float dx = x - changedX_, dy = y - changedY_;
+  const bool secondTap =
+      nowUs_ - changedUs_ < kDoubleTapUs && dx * dx + dy * dy <= kDoubleTapSlop * kDoubleTapSlop;
+  pressIgnored_ = !onStage(x, y) || secondTap;
+  if (pressIgnored_) return;
+  const int frame = root_->frame_;
+  const bool cover = ads().view().interstitial;
+  pressX_ = x;
+  pressY_ = y;
   if (overlay_ != nullptr && overlay_->pointerDown(x, y)) {
-    pressed_.reset();
+    noteChange(frame, cover, x, y);
     return;
   }
   DisplayObject* t = hitTest(x, y);
-  pressX_ = x;
-  pressY_ = y;
-  if (t == nullptr) {
-    pressed_.reset();
-    return;
-  }
+  if (t == nullptr) return;
   pressed_ = t->shared_from_this();
   if (t->placement_ != nullptr && t->placement_->tapSound >= 0) playSound(t->placement_->tapSound);
   if (inputMode_ == InputMode::TouchPoint) dispatch(*t, EventKind::TouchBegin, x, y);
+  noteChange(frame, cover, x, y);
 }
 
 void Stage::pointerUp(float x, float y) {
   if (exited_ || !started_) return;
   ObjectPtr pressed = pressed_.lock();
   pressed_.reset();
-  if (overlay_ != nullptr && overlay_->pointerUp(x, y)) return;
+  if (pressIgnored_) {
+    pressIgnored_ = false;
+    return;
+  }
+  const int frame = root_->frame_;
+  const bool cover = ads().view().interstitial;
+  if (overlay_ != nullptr && overlay_->pointerUp(x, y)) {
+    noteChange(frame, cover, x, y);
+    return;
+  }
   DisplayObject* t = hitTest(x, y);
   if (t == nullptr) return;
   ObjectPtr keep = t->shared_from_this();
   dispatch(*t, EventKind::MouseUp, x, y);
   if (pressed.get() == t && t->shown() && !exited_) dispatch(*t, EventKind::Click, x, y);
+  noteChange(frame, cover, x, y);
+}
+
+void Stage::noteChange(int frameBefore, bool coverBefore, float x, float y) {
+  if (root_->frame_ == frameBefore && ads().view().interstitial == coverBefore) return;
+  changedUs_ = nowUs_;
+  changedX_ = x;
+  changedY_ = y;
 }
 
 bool Stage::keyDown(Key key) {

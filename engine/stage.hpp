@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -264,7 +265,10 @@ struct ViolationInfo {
 };
 
 // Something over the whole app that takes input before it (an ad covering the stage). Each call
-// returns true when it took the press, release or key, which then never reaches the app.
+// returns true when it took the press, release or key, which then never reaches the app. A release
+// is a tap on the overlay only when the overlay took its press too: a finger that pressed the app
+// and lifts on an ad that came up meanwhile taps nothing. Releases off the stage are offered as well,
+// so that the overlay can end its press.
 class InputOverlay {
  public:
   virtual ~InputOverlay() = default;
@@ -296,6 +300,9 @@ class Stage {
   HandlerId handlerId(std::string_view name) const;  // kNoHandler if unknown
   const std::string& handlerName(HandlerId id) const { return handlers_[id].name; }
   void bindFrameScript(int frame, std::string name, std::function<void()> fn);
+  bool hasFrameScript(int frame) const {
+    return frame >= 0 && frame < static_cast<int>(scripts_.size()) && scripts_[static_cast<std::size_t>(frame)] != nullptr;
+  }
   void bindClipClass(const std::string& symbol, ClipClass cls);
 
   // Shows frame 1 and runs its script.
@@ -314,13 +321,20 @@ class Stage {
   // equal times keep the order they were scheduled in.
   void schedule(std::int64_t dueUs, std::function<void()> fn);
 
-  // Input from the front end, in stage coordinates.
+  // Input from the front end, in stage coordinates. A press off the stage (the letterbox bars)
+  // reaches nothing, and neither does its release. Nor does the second tap of a double tap when the
+  // first changed the screen: a press within kDoubleTapUs of that change and kDoubleTapSlop of its
+  // point comes before the child could have seen the new screen, so it would land blind on whatever
+  // the new screen shows there.
+  static constexpr std::int64_t kDoubleTapUs = 300'000;
+  static constexpr float kDoubleTapSlop = 100;
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
   bool keyDown(Key key);  // true when a handler prevented the key's default action
   void setInputMode(InputMode m) { inputMode_ = m; }
   InputMode inputMode() const { return inputMode_; }
-  DisplayObject* hitTest(float x, float y);
+  DisplayObject* hitTest(float x, float y);  // null off the stage
+  bool onStage(float x, float y) const;
   void setInputOverlay(InputOverlay* overlay) { overlay_ = overlay; }
 
   // The app-wide advertising service: the same instance at every call.
@@ -441,6 +455,11 @@ class Stage {
   std::uint64_t pressSerial_ = 0;
   std::weak_ptr<DisplayObject> pressed_;
   float pressX_ = 0, pressY_ = 0;
+  bool pressIgnored_ = false;  // the press under way reaches nothing, nor will its release
+  // When and where the last input changed the screen (the main timeline's frame, or an ad's cover).
+  std::int64_t changedUs_ = std::numeric_limits<std::int64_t>::min() / 2;
+  float changedX_ = 0, changedY_ = 0;
+  void noteChange(int frameBefore, bool coverBefore, float x, float y);
 
   std::string_view currentHandler_;
   std::vector<ViolationInfo> violations_;

@@ -252,8 +252,11 @@ TEST(AdStandIn, ACoveringInterstitialTakesEveryTapAndKeyUntilItIsClosedWhileTheA
   t.service().presentInterstitial();
   t->pointerUp(400, 900);
   EXPECT_EQ(t.appTaps, 0) << "its release lands on the ad";
+  EXPECT_TRUE(t.ad("tap").empty()) << "and is no tap on the ad: its press was on the app";
+  t.seconds(0.5);
   const int before = t.frame();
   t.tapAt(400, 900);
+  EXPECT_EQ(t.ad("tap").size(), 1u) << "a press and a release on the ad are a tap on it";
   t.seconds(1);
   EXPECT_EQ(t.appTaps, 0);
   EXPECT_EQ(t.frame(), before + 30) << "the timeline runs on beneath";
@@ -279,6 +282,26 @@ TEST(AdStandIn, ACoveringInterstitialTakesEveryTapAndKeyUntilItIsClosedWhileTheA
   EXPECT_FALSE(t.service().view().interstitial);
   EXPECT_EQ(keys, 0);
   EXPECT_EQ(t.ad("closeInterstitial").size(), 2u);
+}
+
+// The app's leave buttons show the interstitial as the finger lands; the same finger's lift is no ad click.
+TEST(AdStandIn, AnInterstitialShownAsTheFingerLandsTakesNoTapFromThatFingersLift) {
+  AdStage t;
+  t->defineHandler("munculiklan", [&](const stage::Event&) { t.service().presentInterstitial(); });
+  t->setInputMode(stage::InputMode::TouchPoint);
+  t->obj("under").on(EventKind::TouchBegin, "munculiklan");
+  t.service().requestInterstitial(kUnit, kMarked);
+  t.seconds(2.5);
+  t->pointerDown(400, 900);
+  ASSERT_TRUE(t.service().view().interstitial);
+  t->pointerUp(420, 910);
+  EXPECT_TRUE(t.ad("tap").empty());
+  EXPECT_EQ(t.appTaps, 0);
+  t.seconds(1);
+  t->pointerDown(400, 900);
+  t->pointerUp(400, 1400);  // pressed on the ad, lifted on the bar below the stage
+  EXPECT_TRUE(t.ad("tap").empty());
+  EXPECT_TRUE(t.service().view().interstitial);
 }
 
 TEST(AdStandIn, ATapOnABannerGoesNowhereAndOneBesideItReachesTheApp) {

@@ -16,6 +16,9 @@
 
 namespace testing_support {
 
+// A script line: time for a child to see a new screen before tapping again where it changed.
+inline const std::string kLook = "seconds 0.3\n";
+
 struct AppFixture : RecordingStage<stage::SeededRandom> {
   // The app as built; with settings, the app on those settings instead of the build's; with ad
   // settings, on a device whose ads behave so.
@@ -24,6 +27,11 @@ struct AppFixture : RecordingStage<stage::SeededRandom> {
       : RecordingStage(stage::SeededRandom(seed), adSettings, stage::loadStageDir(HIJAIYAH_ASSETS_DIR)) {
     app = settings ? std::make_unique<app::AppTimeline>(*st, *settings, composition::allModules())
                    : composition::makeApp(*st);
+  }
+  // The app on a copy of assets already loaded, for tests that build many apps.
+  AppFixture(const stage::StageDef& loaded, std::uint64_t seed)
+      : RecordingStage(stage::SeededRandom(seed), {}, stage::StageDef(loaded)) {
+    app = app::makeApp(*st);
   }
   // Runs script lines (the headless commands); fails the test with the script's message.
   void run(const std::string& script) {

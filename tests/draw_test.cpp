@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -229,3 +230,54 @@ TEST(View, TheStageFitsTheWindowCentredWithBars) {
 }
 
 }  // namespace
+
+// The letter cards of the introduction and the reading items of a stage-2 page, drawn on every
+// frame of their animation: nothing of a glyph may show beside its card, where the card at rest
+// leaves the screen as it was.
+TEST(LessonArt, AGlyphStaysInsideItsCardOnEveryFrameOfItsAnimation) {
+  constexpr int kBand = 28;  // how far beside a card to look
+  stage::StageDef def = stage::loadStageDir(HIJAIYAH_APP_ASSETS);
+  stage::Stage st(def, {});
+  st.setViolationEcho(false);
+  st.start();
+  Offscreen out(def.width, def.height);
+  for (const char* scene : {"perkenalan", "tahap2_1", "tahap2_2", "tahap2_3"}) {
+    st.root().stopAt(1, scene);
+    std::vector<stage::DisplayObject*> cards;
+    for (stage::DisplayObject* c : st.root().displayList())
+      if (c->symbol().name.rfind("les_huruf", 0) == 0 || c->symbol().name == "les_bacaan") cards.push_back(c);
+    ASSERT_GE(cards.size(), 2u) << scene;
+    // The pixels near a card and on none of them, taken once.
+    std::vector<int> beside;
+    const SDL_Surface* s = out.surface();
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        bool near = false, on = false;
+        for (const stage::DisplayObject* c : cards) {
+          const stage::Rect r = c->stageBounds();
+          on = on || r.contains(fx, fy);
+          near = near || stage::Rect{r.x - kBand, r.y - kBand, r.w + 2 * kBand, r.h + 2 * kBand}.contains(fx, fy);
+        }
+        if (near && !on) beside.push_back(y * s->pitch / 4 + x);
+      }
+    auto band = [&] {
+      std::vector<std::uint32_t> px;
+      for (int i : beside) px.push_back(static_cast<const std::uint32_t*>(out.surface()->pixels)[i] & 0xffffff);
+      return px;
+    };
+    for (stage::DisplayObject* c : cards) c->stopAt(1);
+    out.paint(st.root(), true);
+    const std::vector<std::uint32_t> rest = band();
+    const int frames = cards[0]->symbol().scenes[0].count;
+    for (int k = 2; k <= frames; ++k) {
+      for (stage::DisplayObject* c : cards) c->stopAt(k);
+      out.paint(st.root(), true);
+      const std::vector<std::uint32_t> now = band();
+      ASSERT_EQ(now.size(), rest.size());
+      long off = 0;
+      for (std::size_t i = 0; i < now.size(); ++i) off += now[i] != rest[i];
+      EXPECT_EQ(off, 0) << scene << ": pixels beside the cards changed on their frame " << k;
+    }
+  }
+}

@@ -257,6 +257,102 @@ TEST(Input, AHandlerThatJumpsAwayFromItsOwnControlEndsTheTapSafely) {
   EXPECT_EQ(t.log, std::vector<std::string>{"second"}) << "the rest of the same event runs; the click has no object";
 }
 
+// Two screens with a control in the same place, and a control that reaches below the stage.
+const char* kTwoScreens = R"({
+  "stage": {"width": 800, "height": 1280, "fps": 30},
+  "scenes": [{"name": "s", "frames": 2}],
+  "sounds": {"tring": {}},
+  "symbols": {"btn": {"size": [200, 200]}},
+  "placements": [
+    {"name": "pintu", "kind": "Button", "symbol": "btn", "frames": 1, "at": [300, 300]},
+    {"name": "bawah", "kind": "Button", "symbol": "btn", "frames": 1, "at": [300, 1200], "tapSound": "tring"},
+    {"name": "jebakan", "kind": "Button", "symbol": "btn", "frames": 2, "at": [300, 300], "size": [400, 200]}
+  ]
+})";
+
+struct TwoScreens : StageFixture {
+  TwoScreens() : StageFixture(kTwoScreens) {
+    for (const char* name : {"down", "up", "click"})
+      st->defineHandler(name, [this, name](const stage::Event& e) { log.push_back(e.target->name() + " " + name); });
+    st->defineHandler("buka", [this](const stage::Event&) { st->root().stopAt(2); });
+    auto attach = [this] {
+      for (const char* o : {"pintu", "bawah", "jebakan"}) {
+        if (st->field(st->fieldId(o)) == nullptr) continue;
+        st->obj(o).on(EventKind::TouchBegin, "down");
+        st->obj(o).on(EventKind::MouseUp, "up");
+        st->obj(o).on(EventKind::Click, "click");
+      }
+    };
+    st->bindFrameScript(1, "frame1", [this, attach] {
+      st->root().stop();
+      attach();
+    });
+    st->bindFrameScript(2, "frame2", attach);
+    st->start();
+    st->setInputMode(stage::InputMode::TouchPoint);
+    st->obj("pintu").on(EventKind::Click, "buka");
+  }
+  void seconds(double s) { st->advanceTo(st->nowUs() + static_cast<std::int64_t>(s * 1e6)); }
+  std::vector<std::string> log;
+};
+
+// The letterbox bars map to points off the stage; nothing is drawn there, so nothing takes a tap.
+TEST(Input, APressOffTheStageReachesNothingAndNeitherDoesItsRelease) {
+  struct Case {
+    float pressY, releaseY;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {1250, 1250, {"bawah down", "bawah up", "bawah click"}},
+      {1300, 1300, {}},
+      {1250, 1300, {"bawah down"}},  // lifted on the bar below
+      {1300, 1250, {}},              // pressed on the bar, lifted on the control
+  };
+  for (const Case& c : cases) {
+    TwoScreens t;
+    t->pointerDown(400, c.pressY);
+    t->pointerUp(400, c.releaseY);
+    EXPECT_EQ(t.log, c.log) << c.pressY << " to " << c.releaseY;
+    EXPECT_EQ(t.sound.playing.size(), c.pressY < 1280 ? 1u : 0u) << "the tap sound plays only for a press on the stage";
+  }
+  TwoScreens t;
+  for (const auto& [x, y] : {std::pair{-1.f, 400.f}, {800.f, 400.f}, {400.f, -1.f}, {400.f, 1280.f}})
+    EXPECT_EQ(t->hitTest(x, y), nullptr) << x << "," << y;
+}
+
+// A control that changes the screen, then a second tap where it stood: within a double tap's time
+// and place it lands before the new screen could be seen, so it reaches nothing.
+TEST(Input, TheSecondTapOfADoubleTapNeverActsOnTheScreenTheFirstOpened) {
+  struct Case {
+    double after;  // seconds after the first tap
+    float dx;      // how far from it
+    bool reaches;
+  };
+  const Case cases[] = {
+      {0.13, 0, false}, {0.13, 60, false}, {0.299, 0, false}, {0.3, 0, true},
+      {0.6, 0, true},   {0.13, 150, true},  // elsewhere: not a double tap
+  };
+  for (const Case& c : cases) {
+    TwoScreens t;
+    t.tap("pintu");
+    ASSERT_EQ(t.frame(), 2);
+    t.log.clear();
+    t.seconds(c.after);
+    t->pointerDown(400 + c.dx, 400);
+    t->pointerUp(400 + c.dx, 400);
+    const std::vector<std::string> all{"jebakan down", "jebakan up", "jebakan click"};
+    EXPECT_EQ(t.log, c.reaches ? all : std::vector<std::string>{}) << c.after << " s, " << c.dx << " px";
+  }
+  // A tap that leaves the screen as it was does not hold back the next one in its place.
+  TwoScreens t;
+  t.tap("pintu");
+  t.seconds(0.5);
+  t.tap("jebakan");
+  t.seconds(0.05);
+  t.tap("jebakan");
+  EXPECT_EQ(t.log.size(), 9u);
+}
+
 TEST(Keys, BackKeyHandlersPreventTheDefaultAndStopTheEvent) {
   Timeline t;
   t.logger("other");

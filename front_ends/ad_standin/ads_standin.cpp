@@ -210,10 +210,11 @@ bool AdStandIn::pointerUp(float x, float y) {
   if (covering_) {
     if (press == Press::Close && closeRect().contains(x, y)) {
       closeInterstitial("close button");
-    } else if (stage_ != nullptr) {
+    } else if (press == Press::Ad && stage_ != nullptr && stage_->onStage(x, y)) {
       stage_->trace("ad").str("op", "tap").str("on", "interstitial").end();
     }
-    return true;  // a press begun on the app beneath ends here too
+    // A press begun on the app beneath, before the ad came up, ends here and taps nothing.
+    return true;
   }
   if (press == Press::Banner) {
     // A child's tap on a banner leads nowhere.

@@ -228,6 +228,69 @@ TEST_F(Bubble, BalloonsRiseFivePerFrameStraightUpAndRestartWholeAtTheBoundary) {
   EXPECT_EQ(restarted.size(), start.size());
 }
 
+// The game's start on many seeds: the balloons of level 1 as they stand, the target in slot 1.
+struct SeededGame {
+  SeededGame(const stage::StageDef& assets, std::uint64_t seed) : fx(assets, seed) {
+    fx.st->start();
+    fx.st->root().playFrom(1, "gelembung");
+  }
+  std::vector<DisplayObject*> balloons() {
+    std::vector<DisplayObject*> out;
+    for (DisplayObject* c : fx.st->root().displayList())
+      if (c->placement() == nullptr && c->onDisplay()) out.push_back(c);
+    return out;
+  }
+  int pops() { return static_cast<int>(fx.trace.matching({"\"ev\":\"handler\"", "\"name\":\"hancur"}).size()); }
+  AppFixture fx;
+};
+
+// Each balloon draws its start on its own; one drawn where another already stands draws again, so
+// the letter asked for is never hidden under another balloon, at the start or when one starts again.
+TEST(BubbleStarts, NoBalloonStartsOverAnotherSoATapOnTheTargetPopsIt) {
+  const stage::StageDef assets = stage::loadStageDir(HIJAIYAH_ASSETS_DIR);
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    SeededGame g(assets, seed);
+    auto overlapping = [&] {
+      const auto bs = g.balloons();
+      for (std::size_t a = 0; a < bs.size(); ++a)
+        for (std::size_t b = a + 1; b < bs.size(); ++b)
+          if (bs[a]->stageBounds().overlaps(bs[b]->stageBounds())) return true;
+      return false;
+    };
+    ASSERT_EQ(g.balloons().size(), 8u);
+    EXPECT_FALSE(overlapping()) << "seed " << seed;
+    for (DisplayObject* b : g.balloons()) EXPECT_TRUE(isStart(*b)) << "seed " << seed;
+    const stage::Rect target = g.balloons()[0]->stageBounds();
+    const float cx = target.x + target.w / 2, cy = target.y + target.h / 2;
+    if (cy < 1280) {
+      g.fx.run("tap-at " + std::to_string(cx) + " " + std::to_string(cy) + "\nexpect text text_skorgelembung 10");
+    }
+    for (int f = 0; f < 240; ++f) {
+      g.fx.st->advanceFrames(1);
+      ASSERT_FALSE(overlapping()) << "seed " << seed << ", interval " << f;
+    }
+  }
+}
+
+// Balloons start partly or wholly below the stage; the letterbox bar there shows none of them.
+TEST(BubbleStarts, ATapBelowTheStageReachesNoBalloon) {
+  int below = 0;
+  const stage::StageDef assets = stage::loadStageDir(HIJAIYAH_ASSETS_DIR);
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    SeededGame g(assets, seed);
+    for (DisplayObject* b : g.balloons()) {
+      const stage::Rect r = b->stageBounds();
+      if (r.y + r.h <= 1285) continue;
+      ++below;
+      const float y = std::max(1281.f, r.y + r.h / 2);
+      g.fx.run("tap-at " + std::to_string(r.x + r.w / 2) + " " + std::to_string(y));
+      EXPECT_EQ(g.pops(), 0) << "seed " << seed << " at " << y;
+    }
+    g.fx.run("expect text text_skorgelembung 0");
+  }
+  EXPECT_GT(below, 10);
+}
+
 TEST(BubbleAssets, TheBoundaryMeetsEveryRisingBalloonAndNoneAtItsStart) {
   AppFixture fx;
   fx.st->start();
@@ -294,9 +357,11 @@ TEST_F(Bubble, ThreeRightTapsEndTheLevelAndItsDrawLeadsToAnotherLevel) {
   EXPECT_EQ(balloons().size(), 8u);
   EXPECT_TRUE(shown("kenagelembung")) << "the next setup frame shows the boundary again";
   EXPECT_EQ(text("text_skorgelembung"), "20") << "the score carries on";
-  EXPECT_EQ(traced("\"name\":\"mundur" + std::to_string(next) + "\""), 0) << "no second passed yet";
+  const int ticks = traced("\"name\":\"mundur" + std::to_string(next) + "\"");
+  EXPECT_LE(ticks, 1) << "at most the second that ended during the result";
   seconds(1);
-  EXPECT_EQ(traced("\"name\":\"mundur" + std::to_string(next) + "\""), 1) << "the countdown passed to the new level";
+  EXPECT_EQ(traced("\"name\":\"mundur" + std::to_string(next) + "\""), ticks + 1)
+      << "the countdown passed to the new level";
   EXPECT_EQ(traced("\"name\":\"mundur1\"", fx.trace.lines.size() - 3), 0);
 }
 

@@ -13,6 +13,7 @@
 
 using stage::DisplayObject;
 using testing_support::AppFixture;
+using testing_support::kLook;
 
 namespace {
 
@@ -141,6 +142,8 @@ class Lessons : public ::testing::Test {
   // As the lesson menu opens a stage-1 activity, and the stage-2 menu a reading book.
   void open(const char* scene) { fx.st->root().playFrom(1, scene); }
   void openReading(int n) { fx.st->root().stopAt(1, "tahap2_" + std::to_string(n)); }
+  // Turns a page as a child does, looking at the new one before tapping again.
+  void turn(const std::string& button) { fx.run("tap " + button + "\n" + kLook); }
 
   DisplayObject* shown(const std::string& name) { return fx.st->findShown(name); }
   int frameOf(DisplayObject& clip, const char* label) { return clip.frameOfLabel(label); }
@@ -174,13 +177,13 @@ TEST_F(Lessons, HarakatBooksWalkForwardToTheLastPageAndBackToTheCover) {
     ASSERT_EQ(fx.frame(), book.cover);
     EXPECT_FALSE(fx.st->root().isPlaying());
     ASSERT_NE(shown(book.menuButton), nullptr);
-    fx.run(std::string("tap ") + book.coverNext);
+    turn(book.coverNext);
     for (std::size_t i = 0; i < book.pages.size(); ++i) {
       const Page& p = book.pages[i];
       SCOPED_TRACE(p.label);
       fx.run(std::string("expect label ") + p.label + "\nexpect stopped");
       EXPECT_EQ(fx.frame(), p.frame);
-      if (p.next != nullptr) fx.run(std::string("tap ") + p.next);
+      if (p.next != nullptr) turn(p.next);
     }
     // The last page offers no way on: none of the book's next buttons stands there.
     EXPECT_EQ(shown(book.coverNext), nullptr);
@@ -190,13 +193,13 @@ TEST_F(Lessons, HarakatBooksWalkForwardToTheLastPageAndBackToTheCover) {
       }
     }
     for (std::size_t i = book.pages.size(); i-- > 0;) {
-      fx.run(std::string("tap ") + book.pages[i].back);
+      turn(book.pages[i].back);
       EXPECT_EQ(fx.frame(), i == 0 ? book.cover : book.pages[i - 1].frame);
     }
     // The cover's script ran again: its controls answer as on the first visit.
-    fx.run(std::string("tap ") + book.coverNext);
+    turn(book.coverNext);
     EXPECT_EQ(fx.frame(), book.pages[0].frame);
-    fx.run(std::string("tap ") + book.pages[0].back);
+    turn(book.pages[0].back);
     EXPECT_EQ(fx.frame(), book.cover);
   }
 }
@@ -204,13 +207,14 @@ TEST_F(Lessons, HarakatBooksWalkForwardToTheLastPageAndBackToTheCover) {
 TEST_F(Lessons, FathahPagesSkipTheLabelsFourAndSix) {
   open("fathah");
   fx.st->root().stopAt("a3a");
-  fx.run(
-      "tap btnkea4\nexpect label a5a\nexpect frame 5401\nexpect shown btn_ra\nexpect shown btn_za\nexpect shown "
-      "btn_sa\n"
-      "tap btnkea6\nexpect label a7a\nexpect frame 5410\nexpect shown btn_sya\nexpect shown btn_sha\nexpect shown "
-      "btn_dha\n"
-      "tap btnkembalia6\nexpect label a5a\n"
-      "tap btnkembalia4\nexpect label a3a\nexpect shown btn_kha\nexpect shown btn_da\nexpect shown btn_dza");
+  turn("btnkea4");
+  fx.run("expect label a5a\nexpect frame 5401\nexpect shown btn_ra\nexpect shown btn_za\nexpect shown btn_sa");
+  turn("btnkea6");
+  fx.run("expect label a7a\nexpect frame 5410\nexpect shown btn_sya\nexpect shown btn_sha\nexpect shown btn_dha");
+  turn("btnkembalia6");
+  fx.run("expect label a5a");
+  turn("btnkembalia4");
+  fx.run("expect label a3a\nexpect shown btn_kha\nexpect shown btn_da\nexpect shown btn_dza");
 }
 
 // Taps every syllable button of every page: each writes its text and restarts the character's "bicara",
@@ -318,16 +322,57 @@ TEST_F(Lessons, ReadingBooksWalkForwardWrapToPageAAndWalkBack) {
       EXPECT_EQ(shown("btn_kembali" + scene) != nullptr, at == 0);
       for (int o = 0; o < pages; ++o)
         EXPECT_EQ(shown("btn_balik" + scene + letter(o)) != nullptr, at > 0 && o == at - 1);
-      if (p < pages) fx.run("tap btn_ke" + scene + letter((at + 1) % pages));
+      if (p < pages) turn("btn_ke" + scene + letter((at + 1) % pages));
     }
-    fx.run("tap btn_ke" + scene + "b");
-    for (int p = 1; p < pages; ++p) fx.run("tap btn_ke" + scene + letter((p + 1) % pages));
+    turn("btn_ke" + scene + "b");
+    for (int p = 1; p < pages; ++p) turn("btn_ke" + scene + letter((p + 1) % pages));
     EXPECT_EQ(fx.frame(), book.frames[0]);
     fx.st->root().stopAt(scene + letter(pages - 1));
     for (int p = pages - 1; p > 0; --p) {
-      fx.run("tap btn_balik" + scene + letter(p - 1));
+      turn("btn_balik" + scene + letter(p - 1));
       EXPECT_EQ(fx.frame(), book.frames[p - 1]);
     }
+  }
+}
+
+// The introduction's letters and every reading page's items stand still on their frame 1 until
+// the child taps one; then only that one moves.
+TEST_F(Lessons, LetterClipsAndReadingItemsRestUntilTapped) {
+  auto atRest = [&](const std::vector<std::string>& names, const std::string& except) {
+    for (const std::string& n : names) {
+      DisplayObject* c = shown(n);
+      ASSERT_NE(c, nullptr) << n;
+      if (n == except) continue;
+      EXPECT_EQ(c->currentFrame(), 1) << n;
+      EXPECT_FALSE(c->isPlaying()) << n;
+    }
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> screens;  // page label or scene, its clips
+  std::vector<std::string> letters;
+  for (const char* l : kLetters) letters.push_back(std::string("mc_") + l);
+  screens.push_back({"", letters});
+  for (const ReadingBook& book : kReading) {
+    const std::string scene = "tahap2_" + std::to_string(book.n);
+    for (std::size_t p = 0; p < book.frames.size(); ++p) {
+      std::vector<std::string> items;
+      for (int i = 0; i < book.itemsPerPage; ++i)
+        items.push_back(scene + letter(static_cast<int>(p) * book.itemsPerPage + i));
+      screens.push_back({scene + letter(static_cast<int>(p)), items});
+    }
+  }
+  for (const auto& [page, clips] : screens) {
+    SCOPED_TRACE(page.empty() ? "perkenalan" : page);
+    if (page.empty()) {
+      open("perkenalan");
+    } else {
+      openReading(page[7] - '0');
+      fx.st->root().stopAt(page);
+    }
+    fx.run("frames 1");
+    atRest(clips, "");
+    fx.run("frames 30\ntap " + clips[0] + "\nframes 3");
+    atRest(clips, clips[0]);
+    EXPECT_TRUE(shown(clips[0])->isPlaying());
   }
 }
 
@@ -442,19 +487,19 @@ TEST_F(Lessons, LeavingALessonStopsNoSoundAndTakesTheRoadToItsMenu) {
   const Case cases[] = {
       {"perkenalan", "tap mc_jim", "btn_kembaliperkenalan", {"kekembaliperkenalan", "munculiklan4"}, "menu", 131},
       {"kasrah",
-       "tap btnkeb1\ntap btn_i\ntap btnkembali1b1",
+       "tap btnkeb1\nseconds 0.3\ntap btn_i\ntap btnkembali1b1",
        "btn_kembalikasrah",
        {"kembalikasrah", "munculiklan1"},
        "menu",
        131},
       {"fathah",
-       "tap btnkea1\ntap btn_a\ntap btnkembali1a1",
+       "tap btnkea1\nseconds 0.3\ntap btn_a\ntap btnkembali1a1",
        "btn_kembalifathah",
        {"kembalifathah", "munculiklan2"},
        "menu",
        131},
       {"dhammah",
-       "tap btnkec1\ntap btn_u\ntap btnkembali1c1",
+       "tap btnkec1\nseconds 0.3\ntap btn_u\ntap btnkembali1c1",
        "btn_kembalidhammah",
        {"kembalidhammah", "munculiklan3"},
        "menu",
@@ -469,7 +514,7 @@ TEST_F(Lessons, LeavingALessonStopsNoSoundAndTakesTheRoadToItsMenu) {
       fx.st->root().stopAt(1, c.scene);
     else
       open(c.scene);
-    fx.run(c.heard);
+    fx.run(c.heard + ("\n" + kLook));
     ASSERT_FALSE(fx.sound.playing.empty());
     const std::size_t mark = fx.trace.lines.size();
     fx.run(std::string("tap ") + c.leave);

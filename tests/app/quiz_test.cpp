@@ -12,6 +12,7 @@
 
 using stage::DisplayObject;
 using testing_support::AppFixture;
+using testing_support::kLook;
 
 namespace {
 
@@ -115,6 +116,7 @@ TEST_F(Quiz, AnswersMoveTheScoreByTenUpAndFiveDownButNeverBelowZero) {
   const Step steps[] = {{"btn_salah1", "0"},  {"btn_salah2", "0"}, {"btn_benar", "10"}, {"btn_salah1", "5"},
                         {"btn_salah2", "0"},  {"btn_salah1", "0"}, {"btn_benar", "10"}, {"btn_benar", "20"},
                         {"btn_salah2", "15"}, {"btn_salah1", "10"}};
+  fx.run(kLook);  // btn_salah1 stands where btn_quis was
   for (const auto& s : steps) {
     const int before = fx.frame();
     const std::size_t mark = fx.trace.lines.size();
@@ -215,7 +217,7 @@ TEST(QuizWalk, ARightAnswerLeadsToTheQuestionsOfTheWalkAndEveryDrawIsMadeAfresh)
     for (int i = 0; i < kTries; ++i) {
       if (k == 1 && i > 0) f.run("tap btn_kembalilatihan1\nframes 116\ntap btn_quis");
       if (k != 1) f.st->root().stopAt(kQuestionFrames.at(k) - kStart + 1, "quis");
-      f.run("tap btn_benar");
+      f.run(kLook + "tap btn_benar");
       for (int n = 0; n < 60 && f.st->root().isPlaying(); ++n) f.run("frames 1");
       reached.insert(questionAt(f.frame()));
     }
@@ -263,7 +265,7 @@ TEST(QuizResult, ShowsOneToThreeStarsByTheScore) {
     AppFixture f;
     f.run(kLessonMenu + "tap btn_quis");
     for (int i = 0; i < c.rights; ++i) {
-      f.run("tap btn_benar");
+      f.run(kLook + "tap btn_benar");
       for (int n = 0; n < 60 && f.st->root().isPlaying(); ++n) f.run("frames 1");
     }
     for (int i = 0; i < c.wrongs; ++i) f.run("tap btn_salah1");
