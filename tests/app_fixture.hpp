@@ -31,7 +31,7 @@ struct AppFixture : RecordingStage<stage::SeededRandom> {
   // The app on a copy of assets already loaded, for tests that build many apps.
   AppFixture(const stage::StageDef& loaded, std::uint64_t seed)
       : RecordingStage(stage::SeededRandom(seed), {}, stage::StageDef(loaded)) {
-    app = app::makeApp(*st);
+    app = composition::makeApp(*st);
   }
   // Runs script lines (the headless commands); fails the test with the script's message.
   void run(const std::string& script) {
