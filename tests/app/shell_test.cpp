@@ -61,7 +61,7 @@ int inputHandlerRuns(const AppFixture& f, const std::string& name) {
   return static_cast<int>(f.trace.matching({"\"ev\":\"handler\"", "\"name\":\"" + name + "\"", "\"event\":"}).size());
 }
 
-TEST(StartUp, TheIntroPlaysByItselfToTheTitleAndNoTapReachesAHandler) {
+TEST(ShellStartUp, TheIntroPlaysByItselfToTheTitleAndNoTapReachesAHandler) {
   AppFixture f;
   f.run("frames 60");
   EXPECT_EQ(f.st->inputMode(), stage::InputMode::Mouse);
@@ -75,7 +75,7 @@ TEST(StartUp, TheIntroPlaysByItselfToTheTitleAndNoTapReachesAHandler) {
   EXPECT_EQ(f.st->inputMode(), stage::InputMode::TouchPoint);
 }
 
-TEST(Title, BothCharactersTalkAndTheGreetingStartsTwiceOnEveryShowing) {
+TEST(ShellTitle, BothCharactersTalkAndTheGreetingStartsTwiceOnEveryShowing) {
   AppFixture f;
   f.run(kTitle + "expect clip btn_moruk1a bicara\nexpect clip btn_moruk1b bicara");
   EXPECT_EQ(greetings(f), 2);
@@ -98,7 +98,7 @@ TEST(Title, BothCharactersTalkAndTheGreetingStartsTwiceOnEveryShowing) {
   EXPECT_EQ(f.sound.stops, 0);
 }
 
-TEST(Title, TappingACharacterWavesAndGreetsOnceMore) {
+TEST(ShellTitle, TappingACharacterWavesAndGreetsOnceMore) {
   for (const char* character : {"btn_moruk1a", "btn_moruk1b"}) {
     AppFixture f;
     f.run(kTitle + "frames 20\ntap " + character + "\nexpect clip " + character + " datang\nexpect frame 125");
@@ -108,7 +108,7 @@ TEST(Title, TappingACharacterWavesAndGreetsOnceMore) {
   }
 }
 
-TEST(Links, OpenTheStorePagesOfTheSettingsWithTheirIdsEncoded) {
+TEST(ShellLinks, OpenTheStorePagesOfTheSettingsWithTheirIdsEncoded) {
   app::Settings s;
   s.storeHost = "shop.example.net";
   s.appIdA = "org.example.a b";
@@ -128,7 +128,7 @@ TEST(Links, OpenTheStorePagesOfTheSettingsWithTheirIdsEncoded) {
                             }));
 }
 
-TEST(Links, PercentEncodingLeavesOnlyUnreservedCharacters) {
+TEST(ShellLinks, PercentEncodingLeavesOnlyUnreservedCharacters) {
   const std::pair<const char*, const char*> cases[] = {
       {"org.example.hijaiyah", "org.example.hijaiyah"},
       {"AZaz09-._~", "AZaz09-._~"},
@@ -140,7 +140,7 @@ TEST(Links, PercentEncodingLeavesOnlyUnreservedCharacters) {
   for (const auto& [in, out] : cases) EXPECT_EQ(app::percentEncode(in), out) << in;
 }
 
-TEST(BackKey, IsSwallowedOnEveryScreenAndMovesNothing) {
+TEST(ShellBackKey, IsSwallowedOnEveryScreenAndMovesNothing) {
   const std::pair<const char*, std::string> where[] = {
       {"intro, first frame", ""},
       {"intro", "frames 40\n"},
@@ -170,7 +170,7 @@ TEST(BackKey, IsSwallowedOnEveryScreenAndMovesNothing) {
   }
 }
 
-TEST(StageButtons, MoveNothingUntilTheirAnimationReachesFrame15) {
+TEST(ShellStageButtons, MoveNothingUntilTheirAnimationReachesFrame15) {
   const std::pair<const char*, int> buttons[] = {{"btn_tahap1", 258}, {"btn_tahap2", 403}};
   for (const auto& [button, target] : buttons) {
     AppFixture f;
@@ -190,12 +190,12 @@ TEST(StageButtons, MoveNothingUntilTheirAnimationReachesFrame15) {
   }
 }
 
-TEST(StageButtons, TheStageMenuStillAnswersWhileOneAnimates) {
+TEST(ShellStageButtons, TheStageMenuStillAnswersWhileOneAnimates) {
   AppFixture f;
   f.run(kStageMenu + "tap btn_tahap1\nframes 3\ntap btn_kembalidepan\nexpect frame 125\nframes 20\nexpect frame 125");
 }
 
-TEST(Handlers, AScreenShownAgainOnTheSameObjectsAttachesEachHandlerOnce) {
+TEST(ShellHandlers, AScreenShownAgainOnTheSameObjectsAttachesEachHandlerOnce) {
   for (const auto& s : kScreens) {
     AppFixture f;
     f.run(s.reach + "frames 1");
@@ -218,7 +218,7 @@ TEST(Handlers, AScreenShownAgainOnTheSameObjectsAttachesEachHandlerOnce) {
   EXPECT_EQ(inputHandlerRuns(f, "keapps3"), 1);
 }
 
-TEST(Screens, EveryControlIsABigTargetApartFromTheOthersAndTakesTheTapAtItsCentre) {
+TEST(ShellScreens, EveryControlIsABigTargetApartFromTheOthersAndTakesTheTapAtItsCentre) {
   constexpr float kMinSide = 96, kMinGap = 20;
   for (const auto& s : kScreens) {
     AppFixture f;
@@ -244,7 +244,7 @@ TEST(Screens, EveryControlIsABigTargetApartFromTheOthersAndTakesTheTapAtItsCentr
 }
 
 // A child taps twice: the second tap lands where the first control stood, on the screen it led to.
-TEST(Screens, ASecondTapWhereAControlStoodNeverOpensTheStoreOrClosesTheApp) {
+TEST(ShellScreens, ASecondTapWhereAControlStoodNeverOpensTheStoreOrClosesTheApp) {
   for (const auto& s : kScreens) {
     AppFixture probe;
     probe.run(s.reach + "frames 1");
@@ -265,7 +265,7 @@ TEST(Screens, ASecondTapWhereAControlStoodNeverOpensTheStoreOrClosesTheApp) {
   }
 }
 
-TEST(Menus, EveryButtonReachesTheFirstFrameOfItsActivity) {
+TEST(ShellMenus, EveryButtonReachesTheFirstFrameOfItsActivity) {
   struct Case {
     std::string reach;
     const char* button;
@@ -291,7 +291,7 @@ TEST(Menus, EveryButtonReachesTheFirstFrameOfItsActivity) {
   }
 }
 
-TEST(WayBack, PlayFromAndStopAtMenuBothRunToTheLessonMenu) {
+TEST(ShellWayBack, PlayFromAndStopAtMenuBothRunToTheLessonMenu) {
   for (const bool play : {true, false}) {
     AppFixture f;
     f.run(kLessonMenu + "tap btn_fathah\nframes 5");
@@ -306,7 +306,7 @@ TEST(WayBack, PlayFromAndStopAtMenuBothRunToTheLessonMenu) {
   }
 }
 
-TEST(WayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
+TEST(ShellWayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
   AppFixture f;
   f.run(kStage2Menu + "tap btn_tahap2_2\nframes 3");
   f.st->root().playFrom("loadingtahap2", "menudepan");
@@ -316,13 +316,13 @@ TEST(WayBack, TheReadingBooksReturnThroughLoadingtahap2ToTheStage2Menu) {
   f.run("frames " + std::to_string(551 - from + 1) + "\nexpect frame 403\nexpect stopped");
 }
 
-TEST(ExitScreen, ItsExitButtonClosesTheApp) {
+TEST(ShellExitScreen, ItsExitButtonClosesTheApp) {
   AppFixture f;
   f.run(kExitScreen + "frames 30\nexpect frame 268\ntap btn_keluarfull\nexpect exited");
   EXPECT_EQ(f.trace.matching({"\"ev\":\"exit\""}).size(), 1u);
 }
 
-TEST(Ads, BannersStandOnlyOnMenusAndAtMostOneAdOnAFrame) {
+TEST(ShellAds, BannersStandOnlyOnMenusAndAtMostOneAdOnAFrame) {
   AppFixture f;
   const stage::StageDef& def = *f.def;
   const std::vector<int> menus = {247, 258, 403};

@@ -3,7 +3,7 @@
 set -u
 app=$1
 assets=$2
-. "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/../../check.sh"
 png_size() {  # prints WIDTHxHEIGHT from a PNG's header
   od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }

@@ -3,7 +3,7 @@
 set -u
 cli=$1
 assets=$2
-. "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/../check.sh"
 
 "$cli" --headless --assets "$assets" --script "$assets/walk.txt" --seed 7 --trace "$tmp/trace.jsonl"
 check "walk passes" 0 $?

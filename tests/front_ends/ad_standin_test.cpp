@@ -48,7 +48,7 @@ struct AdStage : StageFixture {
   int heard2 = 0;
 };
 
-TEST(Schedule, ServiceEventsRunInTimeOrderAfterTimerTicksAndBeforeTheIntervalOfTheSameInstant) {
+TEST(StageSchedule, ServiceEventsRunInTimeOrderAfterTimerTicksAndBeforeTheIntervalOfTheSameInstant) {
   StageFixture t(kStage);
   t->start();
   std::vector<std::string> order;
@@ -328,7 +328,7 @@ TEST(AdStandIn, UnknownHandlersAreAContractViolationAndDetachingWhatIsNotAttache
   EXPECT_EQ(t.service().registrations(AdEventType::BannerLoaded).size(), 0u);
 }
 
-TEST(Script, ExpectAdAndCloseAdSeeWhatTheServiceShows) {
+TEST(ScriptAds, ExpectAdAndCloseAdSeeWhatTheServiceShows) {
   AdStage t;
   t->defineHandler("kedua", [&](const stage::Event&) {  // on the second interval
     if (t->intervals() != 2) return;

@@ -51,7 +51,7 @@ struct Timeline : StageFixture {
   std::vector<std::string> log;
 };
 
-TEST(Frames, NumbersCountAcrossScenesAndJumpsCountWithinTheirScene) {
+TEST(StageFrames, NumbersCountAcrossScenesAndJumpsCountWithinTheirScene) {
   Timeline t;
   t->start();
   auto& r = t->root();
@@ -78,7 +78,7 @@ TEST(Frames, NumbersCountAcrossScenesAndJumpsCountWithinTheirScene) {
   EXPECT_TRUE(t->violations().empty());
 }
 
-TEST(Frames, PlayingAdvancesOneFramePerIntervalAcrossSceneBounds) {
+TEST(StageFrames, PlayingAdvancesOneFramePerIntervalAcrossSceneBounds) {
   Timeline t;
   t->start();
   t->root().playFrom(19, "menudepan");
@@ -90,7 +90,7 @@ TEST(Frames, PlayingAdvancesOneFramePerIntervalAcrossSceneBounds) {
   EXPECT_EQ(scenes, (std::vector<std::string>{"menudepan:19", "menudepan:20", "fathah:21"}));
 }
 
-TEST(Frames, MissingLabelsSceneAndFramesAreReportedAndMoveNothing) {
+TEST(StageFrames, MissingLabelsSceneAndFramesAreReportedAndMoveNothing) {
   Timeline t;
   t->start();
   t->root().stopAt("awal");
@@ -104,7 +104,7 @@ TEST(Frames, MissingLabelsSceneAndFramesAreReportedAndMoveNothing) {
   EXPECT_NE(t->violations()[2].message.find("frame 11"), std::string::npos);
 }
 
-TEST(Scripts, TheTargetFramesScriptWinsAndStatementsAfterTheJumpStillRun) {
+TEST(StageScripts, TheTargetFramesScriptWinsAndStatementsAfterTheJumpStillRun) {
   Timeline t;
   t->bindFrameScript(8, "frame8", [&] { t->root().play(); });             // "menu": plays on
   t->bindFrameScript(12, "frame12", [&] { t->root().stop(); });           // a menu: holds
@@ -136,7 +136,7 @@ TEST(Scripts, TheTargetFramesScriptWinsAndStatementsAfterTheJumpStillRun) {
   EXPECT_EQ(t->obj("txt").text(), "after the jump");
 }
 
-TEST(Scripts, RunEveryTimeTheirFrameIsShownAndBeforeAnyInput) {
+TEST(StageScripts, RunEveryTimeTheirFrameIsShownAndBeforeAnyInput) {
   Timeline t;
   int runs = 0;
   t->bindFrameScript(12, "frame12", [&] {
@@ -152,7 +152,7 @@ TEST(Scripts, RunEveryTimeTheirFrameIsShownAndBeforeAnyInput) {
   EXPECT_EQ(t.handlersRun(), (std::vector<std::string>{"frame12", "frame12", "frame12"}));
 }
 
-TEST(Scripts, AJumpThatRecursesWithoutEndIsReportedNotOverflowed) {
+TEST(StageScripts, AJumpThatRecursesWithoutEndIsReportedNotOverflowed) {
   Timeline t;
   t->bindFrameScript(5, "frame5", [&] { t->root().stopAt(6); });
   t->bindFrameScript(6, "frame6", [&] { t->root().stopAt(5); });
@@ -162,7 +162,7 @@ TEST(Scripts, AJumpThatRecursesWithoutEndIsReportedNotOverflowed) {
   EXPECT_NE(t->violations()[0].message.find("recurse"), std::string::npos);
 }
 
-TEST(Handlers, AttachIsOncePerKindAndDetachingWhatIsNotAttachedChangesNothing) {
+TEST(StageHandlers, AttachIsOncePerKindAndDetachingWhatIsNotAttachedChangesNothing) {
   Timeline t;
   t.logger("kebtn");
   t.logger("kebtn2");
@@ -186,7 +186,7 @@ TEST(Handlers, AttachIsOncePerKindAndDetachingWhatIsNotAttachedChangesNothing) {
   EXPECT_EQ(t.log, std::vector<std::string>{"kebtn"});
 }
 
-TEST(Input, TapsSendTouchBeginOnlyInTouchModeThenMouseUpAndClick) {
+TEST(StageInput, TapsSendTouchBeginOnlyInTouchModeThenMouseUpAndClick) {
   Timeline t;
   t.logger("down");
   t.logger("up");
@@ -210,7 +210,7 @@ TEST(Input, TapsSendTouchBeginOnlyInTouchModeThenMouseUpAndClick) {
   EXPECT_EQ(t.log, std::vector<std::string>{"down"});
 }
 
-TEST(Input, TheTopmostObjectTakesTheTapUnlessItsTapsAreOff) {
+TEST(StageInput, TheTopmostObjectTakesTheTapUnlessItsTapsAreOff) {
   Timeline t;
   t.logger("onUnder");
   t.logger("onOver");
@@ -226,7 +226,7 @@ TEST(Input, TheTopmostObjectTakesTheTapUnlessItsTapsAreOff) {
   EXPECT_EQ(t.log, (std::vector<std::string>{"onOver", "onUnder"}));
 }
 
-TEST(Input, TapsInsideAScaledClipReachItsChildAndTheIntroTakesNone) {
+TEST(StageInput, TapsInsideAScaledClipReachItsChildAndTheIntroTakesNone) {
   Timeline t;
   t.logger("inner");
   t->start();
@@ -243,7 +243,7 @@ TEST(Input, TapsInsideAScaledClipReachItsChildAndTheIntroTakesNone) {
   EXPECT_EQ(t.log, std::vector<std::string>{"inner"});
 }
 
-TEST(Input, AHandlerThatJumpsAwayFromItsOwnControlEndsTheTapSafely) {
+TEST(StageInput, AHandlerThatJumpsAwayFromItsOwnControlEndsTheTapSafely) {
   Timeline t;
   t.logger("second");
   t->defineHandler("leave", [&](const stage::Event&) { t->root().stopAt(1, "quis"); });
@@ -297,7 +297,7 @@ struct TwoScreens : StageFixture {
 };
 
 // The letterbox bars map to points off the stage; nothing is drawn there, so nothing takes a tap.
-TEST(Input, APressOffTheStageReachesNothingAndNeitherDoesItsRelease) {
+TEST(StageInput, APressOffTheStageReachesNothingAndNeitherDoesItsRelease) {
   struct Case {
     float pressY, releaseY;
     std::vector<std::string> log;
@@ -322,7 +322,7 @@ TEST(Input, APressOffTheStageReachesNothingAndNeitherDoesItsRelease) {
 
 // A control that changes the screen, then a second tap where it stood: within a double tap's time
 // and place it lands before the new screen could be seen, so it reaches nothing.
-TEST(Input, TheSecondTapOfADoubleTapNeverActsOnTheScreenTheFirstOpened) {
+TEST(StageInput, TheSecondTapOfADoubleTapNeverActsOnTheScreenTheFirstOpened) {
   struct Case {
     double after;  // seconds after the first tap
     float dx;      // how far from it
@@ -353,7 +353,7 @@ TEST(Input, TheSecondTapOfADoubleTapNeverActsOnTheScreenTheFirstOpened) {
   EXPECT_EQ(t.log.size(), 9u);
 }
 
-TEST(Keys, BackKeyHandlersPreventTheDefaultAndStopTheEvent) {
+TEST(StageKeys, BackKeyHandlersPreventTheDefaultAndStopTheEvent) {
   Timeline t;
   t.logger("other");
   t->defineHandler("onKeyDown", [&](const stage::Event& e) {
@@ -372,7 +372,7 @@ TEST(Keys, BackKeyHandlersPreventTheDefaultAndStopTheEvent) {
   EXPECT_EQ(t.log, std::vector<std::string>{"other"});
 }
 
-TEST(Identity, AnObjectLivesThroughItsRunAndIsNewWhenTheRunIsEnteredAgain) {
+TEST(StageIdentity, AnObjectLivesThroughItsRunAndIsNewWhenTheRunIsEnteredAgain) {
   Timeline t;
   t.logger("kebtn");
   t->start();
@@ -395,7 +395,7 @@ TEST(Identity, AnObjectLivesThroughItsRunAndIsNewWhenTheRunIsEnteredAgain) {
   EXPECT_EQ(again->registrations().size(), 0u);
 }
 
-TEST(Clips, PlayTheirOwnFramesWhileTheTimelineHoldsAndLoopOrStop) {
+TEST(StageClips, PlayTheirOwnFramesWhileTheTimelineHoldsAndLoopOrStop) {
   Timeline t;
   t->start();
   t->root().stopAt(1, "fathah");
@@ -416,7 +416,7 @@ TEST(Clips, PlayTheirOwnFramesWhileTheTimelineHoldsAndLoopOrStop) {
   EXPECT_FALSE(s.isPlaying()) << "the symbol stops at its end";
 }
 
-TEST(Clips, HoldOnTheirStopFramesWhetherMadePlayedIntoOrJumpedTo) {
+TEST(StageClips, HoldOnTheirStopFramesWhetherMadePlayedIntoOrJumpedTo) {
   Timeline t;
   t->start();
   auto made = t->createClip("sections");
@@ -437,7 +437,7 @@ TEST(Clips, HoldOnTheirStopFramesWhetherMadePlayedIntoOrJumpedTo) {
   EXPECT_EQ(made->currentFrame(), 6) << "play goes on past the stop it holds on";
 }
 
-TEST(Clips, ClassScriptsRunOnTheirOwnFramesAndCanMoveTheTimeline) {
+TEST(StageClips, ClassScriptsRunOnTheirOwnFramesAndCanMoveTheTimeline) {
   Timeline t;
   stage::ClipClass press;
   press.frameScripts[1] = [](stage::DisplayObject& c) { c.stop(); };
@@ -465,7 +465,7 @@ TEST(Clips, ClassScriptsRunOnTheirOwnFramesAndCanMoveTheTimeline) {
   EXPECT_TRUE(t->violations().empty());
 }
 
-TEST(Interval, RunsTimelineThenClipsThenFrameTickAndTicksWhileHolding) {
+TEST(StageInterval, RunsTimelineThenClipsThenFrameTickAndTicksWhileHolding) {
   Timeline t;
   std::vector<std::string> order;
   t->bindFrameScript(22, "frame22", [&] {
@@ -485,7 +485,7 @@ TEST(Interval, RunsTimelineThenClipsThenFrameTickAndTicksWhileHolding) {
   for (const auto& l : t.trace.lines) EXPECT_EQ(l.find("\"name\":\"tick\""), std::string::npos) << "ticks are not traced";
 }
 
-TEST(Timers, TickEverySecondUpToTheirCountAndDetachingDoesNotStopThem) {
+TEST(StageTimers, TickEverySecondUpToTheirCountAndDetachingDoesNotStopThem) {
   Timeline t;
   int a = 0, b = 0;
   t->defineHandler("mundur", [&](const stage::Event&) { ++a; });
@@ -507,7 +507,7 @@ TEST(Timers, TickEverySecondUpToTheirCountAndDetachingDoesNotStopThem) {
   EXPECT_EQ(timer->ticksSent(), 3);
 }
 
-TEST(Timers, TicksAndFramesInterleaveInTimeOrder) {
+TEST(StageTimers, TicksAndFramesInterleaveInTimeOrder) {
   Timeline t;
   std::vector<int> framesAtTick;
   t->defineHandler("mundur", [&](const stage::Event&) { framesAtTick.push_back(static_cast<int>(t->intervals())); });
@@ -519,7 +519,7 @@ TEST(Timers, TicksAndFramesInterleaveInTimeOrder) {
   EXPECT_EQ(framesAtTick, (std::vector<int>{29, 59})) << "a tick at 1000 ms comes before the interval due then";
 }
 
-TEST(Shared, RandomDrawsFloorOfRandomTimesN) {
+TEST(StageShared, RandomDrawsFloorOfRandomTimesN) {
   Timeline t;
   t.random.values = {0.0, 0.4999, 0.5, 0.999999999};
   std::vector<int> two;
@@ -536,7 +536,7 @@ TEST(Shared, RandomDrawsFloorOfRandomTimesN) {
   EXPECT_EQ(*seen.rbegin(), 22);
 }
 
-TEST(Shared, SoundsOverlapAndStopAllSoundsStopsThemAll) {
+TEST(StageShared, SoundsOverlapAndStopAllSoundsStopsThemAll) {
   Timeline t;
   t->start();
   auto greeting = t->createSound("selamat");
@@ -552,7 +552,7 @@ TEST(Shared, SoundsOverlapAndStopAllSoundsStopsThemAll) {
   EXPECT_EQ(t->violations().size(), 1u);
 }
 
-TEST(Shared, LinksOpenOnlySecureAddresses) {
+TEST(StageShared, LinksOpenOnlySecureAddresses) {
   Timeline t;
   t->start();
   t->openLink({"https://store.example/store/apps/details?id=a.b"});
@@ -563,7 +563,7 @@ TEST(Shared, LinksOpenOnlySecureAddresses) {
   EXPECT_EQ(t.trace.matching({"\"ev\":\"debug\"", "refused"}).size(), 2u);
 }
 
-TEST(Shared, CreatedObjectsGoOnTopComeOffAndOverlapByTheirBounds) {
+TEST(StageShared, CreatedObjectsGoOnTopComeOffAndOverlapByTheirBounds) {
   Timeline t;
   t->start();
   t->root().stopAt(1, "quis");
@@ -592,7 +592,7 @@ TEST(Shared, CreatedObjectsGoOnTopComeOffAndOverlapByTheirBounds) {
   EXPECT_EQ(t->violations().size(), 1u);
 }
 
-TEST(Shared, ScriptsNamingAnObjectNotOnTheFrameBreakTheContractButCarryOn) {
+TEST(StageShared, ScriptsNamingAnObjectNotOnTheFrameBreakTheContractButCarryOn) {
   Timeline t;
   t->bindFrameScript(5, "frame5", [&] {
     t->root().stop();
@@ -606,7 +606,7 @@ TEST(Shared, ScriptsNamingAnObjectNotOnTheFrameBreakTheContractButCarryOn) {
   EXPECT_EQ(t->obj("txt").text(), "still runs");
 }
 
-TEST(Trace, RecordsEntersHandlersTextsClipsSoundsAndExit) {
+TEST(StageTrace, RecordsEntersHandlersTextsClipsSoundsAndExit) {
   Timeline t;
   t->defineHandler("kebtn", [&](const stage::Event&) {
     t->obj("txt").setText("ba \"quoted\"");
@@ -654,7 +654,7 @@ const char* kKeyed = R"({
 
 }  // namespace
 
-TEST(Keys, KeyedGeometryMovesBoundsAndTapsWhileDrawingValuesFollowToo) {
+TEST(StageKeys, KeyedGeometryMovesBoundsAndTapsWhileDrawingValuesFollowToo) {
   StageFixture t(kKeyed);
   t->start();
   auto* clip = t->findShown("mc_gerak");
