@@ -94,10 +94,10 @@ struct StageFixture : RecordingStage<FixedRandom> {
     st->pointerUp(b.x + b.w / 2, b.y + b.h / 2);
   }
   // Parses and runs headless commands on the stage; the script is called "s" in messages.
-  stage::headless::ScriptResult run(const std::string& text) {
+  stage::headless::ScriptResult run(const std::string& text, const std::vector<std::string>& extraVerbs = {}) {
     std::istringstream in(text);
     std::vector<stage::headless::Command> cmds;
-    auto parsed = stage::headless::parseScript(in, cmds);
+    auto parsed = stage::headless::parseScript(in, cmds, extraVerbs);
     if (parsed.exitCode != 0) return parsed;
     return stage::headless::runScript(*st, cmds, "s");
   }

@@ -98,12 +98,13 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
   if (o.screenshotAt >= 0) {
     // The same as a script of two lines: "frames FRAME", "screenshot FILE".
     if (!o.script.empty()) return usage("--screenshot-at runs without a script; a script can say \"screenshot FILE\"");
-    if (std::find(ext.scriptVerbs.begin(), ext.scriptVerbs.end(), "screenshot") == ext.scriptVerbs.end())
+    if (std::none_of(ext.scriptVerbs.begin(), ext.scriptVerbs.end(),
+                     [](const std::string& f) { return f.substr(0, f.find(' ')) == "screenshot"; }))
       return usage("this build cannot take screenshots");
     o.headless = true;
     headless::Command frames, shot;
     frames.verb = "frames";
-    frames.number = o.screenshotAt;
+    frames.count = o.screenshotAt;
     frames.source = "frames " + std::to_string(o.screenshotAt);
     shot.verb = "screenshot";
     shot.args = {o.screenshotFile};
@@ -114,11 +115,14 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
     std::ifstream file;
     std::istream* in = &std::cin;
     if (o.script != "-") {
+      std::error_code ec;
+      if (fs::is_directory(o.script, ec)) return usage("cannot read script " + o.script + ": it is a folder");
       file.open(o.script);
       if (!file) return usage("cannot read script " + o.script);
       in = &file;
     }
     auto parsed = headless::parseScript(*in, commands, ext.scriptVerbs);
+    if (parsed.exitCode == 0 && in->bad()) return usage("cannot read script " + o.script);
     if (parsed.exitCode != 0) {
       std::cerr << (o.script == "-" ? "stdin" : o.script) << ": " << parsed.message << "\n";
       return 2;
@@ -173,13 +177,28 @@ int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext)
     std::cerr << "hijaiyah: the assets do not fit the app: " << e.what() << "\n";
     return 3;
   }
-  if (window) return window->run(st);
-  const std::string name = o.screenshotAt >= 0 ? "--screenshot-at"
-                           : o.script.empty()  ? "(no script)"
-                                               : (o.script == "-" ? "stdin" : o.script);
-  auto result = headless::runScript(st, commands, name, ext.scriptHook);
-  if (result.exitCode != 0) std::cerr << result.message << "\n";
-  return result.exitCode;
+  int status = 0;
+  try {
+    if (window) {
+      status = window->run(st);
+    } else {
+      const std::string name = o.screenshotAt >= 0 ? "--screenshot-at"
+                               : o.script.empty()  ? "(no script)"
+                                                   : (o.script == "-" ? "stdin" : o.script);
+      auto result = headless::runScript(st, commands, name, ext.scriptHook);
+      if (result.exitCode != 0) std::cerr << result.message << "\n";
+      status = result.exitCode;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "hijaiyah: the app stopped on an error: " << e.what() << "\n";
+    status = 1;
+  }
+  // A trace that could not be written all through is no record of the run.
+  if (trace && !trace->ok()) {
+    std::cerr << "hijaiyah: cannot write trace " << o.trace << "\n";
+    if (status == 0) status = 2;
+  }
+  return status;
 }
 
 }  // namespace stage::cli

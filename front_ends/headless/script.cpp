@@ -1,6 +1,7 @@
 #include "front_ends/headless/script.hpp"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -10,18 +11,23 @@ namespace stage::headless {
 
 namespace {
 
+// The same blanks the word split skips, so a line of blanks alone is empty.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
 std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r");
+  const auto b = s.find_first_not_of(kBlanks);
   if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r");
+  const auto e = s.find_last_not_of(kBlanks);
   return s.substr(b, e - b + 1);
 }
 
-bool parseNumber(const std::string& s, double& out) {
+// A number within [lo, hi], whole if asked; nothing else of the word.
+bool parseNumber(const std::string& s, double lo, double hi, bool whole, double& out) {
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
   auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc{} && r.ptr == end && std::isfinite(out);
+  return r.ec == std::errc{} && r.ptr == end && std::isfinite(out) && out >= lo && out <= hi &&
+         (!whole || std::floor(out) == out);
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -53,11 +59,21 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
     auto w = words(line);
     c.verb = w[0];
     auto wantArgs = [&](std::size_t k) { return w.size() == k + 1; };
-    if (c.verb == "frames" || c.verb == "seconds") {
-      if (!wantArgs(1) || !parseNumber(w[1], c.number) || c.number < 0)
-        return bad(n, c.verb + " takes one number of 0 or more");
-      if (c.verb == "frames" && std::floor(c.number) != c.number) return bad(n, "frames takes a whole number");
-      if (c.number > 1e7) return bad(n, c.verb + " " + w[1] + " is too long a run");
+    double num = 0;
+    if (c.verb == "frames") {
+      if (!wantArgs(1) || !parseNumber(w[1], 0, HUGE_VAL, false, num))
+        return bad(n, "frames takes one number of 0 or more");
+      if (std::floor(num) != num) return bad(n, "frames takes a whole number");
+      if (num > kMaxFrames)
+        return bad(n, "frames " + w[1] + " is too long a run (at most " + std::to_string(kMaxFrames) + ")");
+      c.count = static_cast<int>(num);
+    } else if (c.verb == "seconds") {
+      if (!wantArgs(1) || !parseNumber(w[1], 0, HUGE_VAL, false, num))
+        return bad(n, "seconds takes one number of 0 or more");
+      if (num > kMaxSeconds)
+        return bad(n, "seconds " + w[1] + " is too long a run (at most " +
+                          std::to_string(static_cast<int>(kMaxSeconds)) + ")");
+      c.us = std::llround(num * 1e6);
     } else if (c.verb == "tap" || c.verb == "touch") {
       if (!wantArgs(1)) return bad(n, c.verb + " takes one object name");
       c.args = {w[1]};
@@ -65,8 +81,11 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
       if (!wantArgs(0)) return bad(n, "lift takes nothing");
     } else if (c.verb == "tap-at") {
       double x = 0, y = 0;
-      if (!wantArgs(2) || !parseNumber(w[1], x) || !parseNumber(w[2], y)) return bad(n, "tap-at takes X and Y");
-      c.args = {w[1], w[2]};
+      if (!wantArgs(2) || !parseNumber(w[1], -kMaxCoordinate, kMaxCoordinate, false, x) ||
+          !parseNumber(w[2], -kMaxCoordinate, kMaxCoordinate, false, y))
+        return bad(n, "tap-at takes X and Y, each within 1000000 of the stage's corner");
+      c.x = static_cast<float>(x);
+      c.y = static_cast<float>(y);
     } else if (c.verb == "key") {
       if (!wantArgs(1) || w[1] != "back") return bad(n, "key takes \"back\"");
     } else if (c.verb == "close-ad") {
@@ -81,8 +100,9 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
       if (what == "stopped" || what == "playing" || what == "exited") {
         if (w.size() != 2) return bad(n, "expect " + what + " takes nothing more");
       } else if (what == "frame") {
-        if (w.size() != 3 || !parseNumber(w[2], c.number) || std::floor(c.number) != c.number)
+        if (w.size() != 3 || !parseNumber(w[2], 0, INT_MAX, true, num))
           return bad(n, "expect frame takes a frame number");
+        c.count = static_cast<int>(num);
       } else if (what == "text") {
         if (w.size() < 3) return bad(n, "expect text takes a name and a text");
         c.args.push_back(w[2]);
@@ -104,9 +124,11 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
         c.args.push_back(w[2]);
       }
     } else {
-      bool extra = false;
-      for (const auto& v : extraVerbs) extra = extra || v == c.verb;
-      if (!extra) return bad(n, "unknown command \"" + c.verb + "\"");
+      const std::string* form = nullptr;
+      for (const auto& f : extraVerbs)
+        if (f.compare(0, f.find(' '), c.verb) == 0) form = &f;
+      if (form == nullptr) return bad(n, "unknown command \"" + c.verb + "\"");
+      if (words(*form).size() != w.size()) return bad(n, "write it as \"" + *form + "\"");
       c.args.assign(w.begin() + 1, w.end());
     }
     out.push_back(std::move(c));
@@ -125,8 +147,7 @@ std::string check(Stage& st, const Command& c) {
   DisplayObject& r = st.root();
   if (what == "exited") return st.exited() ? "" : "the app is still running";
   if (what == "frame") {
-    const int want = static_cast<int>(c.number);
-    return r.currentFrame() == want ? "" : "found frame " + std::to_string(r.currentFrame());
+    return r.currentFrame() == c.count ? "" : "found frame " + std::to_string(r.currentFrame());
   }
   if (what == "scene") {
     const auto& s = r.currentScene().name;
@@ -173,66 +194,77 @@ std::string check(Stage& st, const Command& c) {
   return found;
 }
 
+// One command; a fault is returned with its exit code, the line is named by the caller.
+ScriptResult runCommand(Stage& st, const Command& c, const CommandHook& hook, float& lastX, float& lastY) {
+  auto press = [&](float x, float y) {
+    lastX = x;
+    lastY = y;
+    st.pointerDown(x, y);
+  };
+  auto centreOf = [&](const std::string& obj, float& x, float& y) -> bool {
+    DisplayObject* o = st.findShown(obj);
+    if (o == nullptr) return false;
+    const Rect b = o->stageBounds();
+    x = b.x + b.w / 2;
+    y = b.y + b.h / 2;
+    return true;
+  };
+  if (c.verb == "frames") {
+    st.advanceFrames(c.count);
+  } else if (c.verb == "seconds") {
+    st.advanceTo(st.nowUs() + c.us);
+  } else if (c.verb == "tap" || c.verb == "touch") {
+    float x = 0, y = 0;
+    if (!centreOf(c.args[0], x, y))
+      return {1, "no shown object \"" + c.args[0] + "\" on frame " + std::to_string(st.root().currentFrame())};
+    press(x, y);
+    if (c.verb == "tap") st.pointerUp(x, y);
+  } else if (c.verb == "lift") {
+    st.pointerUp(lastX, lastY);
+  } else if (c.verb == "tap-at") {
+    press(c.x, c.y);
+    st.pointerUp(c.x, c.y);
+  } else if (c.verb == "key") {
+    pressBack(st);
+  } else if (c.verb == "close-ad") {
+    const AdView v = st.ads().view();
+    if (!v.interstitial) return {1, "no interstitial covers the app"};
+    const float x = v.closeButton.x + v.closeButton.w / 2, y = v.closeButton.y + v.closeButton.h / 2;
+    press(x, y);
+    st.pointerUp(x, y);
+  } else if (c.verb == "expect") {
+    const std::string fault = check(st, c);
+    if (!fault.empty()) return {1, fault};
+  } else {
+    std::string error;
+    if (!hook || !hook(st, c, error)) return {2, "unknown command"};
+    if (!error.empty()) return {1, error};
+  }
+  return {};
+}
+
 }  // namespace
 
 ScriptResult runScript(Stage& st, const std::vector<Command>& commands, const std::string& name,
                        const CommandHook& hook) {
   const std::size_t atStart = st.violations().size();
-  if (!st.started()) st.start();
-  if (st.violations().size() > atStart)
-    return {1, name + ": at start-up\n  asset contract broken: " + st.violations()[atStart].message};
-  float lastX = 0, lastY = 0;
-  for (const auto& c : commands) {
-    const std::size_t violationsBefore = st.violations().size();
-    auto where = name + ":" + std::to_string(c.line) + ": " + c.source;
-    auto press = [&](float x, float y) {
-      lastX = x;
-      lastY = y;
-      st.pointerDown(x, y);
-    };
-    auto centreOf = [&](const std::string& obj, float& x, float& y) -> bool {
-      DisplayObject* o = st.findShown(obj);
-      if (o == nullptr) return false;
-      const Rect b = o->stageBounds();
-      x = b.x + b.w / 2;
-      y = b.y + b.h / 2;
-      return true;
-    };
-    if (c.verb == "frames") {
-      st.advanceFrames(static_cast<int>(c.number));
-    } else if (c.verb == "seconds") {
-      st.advanceTo(st.nowUs() + std::llround(c.number * 1e6));
-    } else if (c.verb == "tap" || c.verb == "touch") {
-      float x = 0, y = 0;
-      if (!centreOf(c.args[0], x, y))
-        return {1, where + "\n  no shown object \"" + c.args[0] + "\" on frame " +
-                       std::to_string(st.root().currentFrame())};
-      press(x, y);
-      if (c.verb == "tap") st.pointerUp(x, y);
-    } else if (c.verb == "lift") {
-      st.pointerUp(lastX, lastY);
-    } else if (c.verb == "tap-at") {
-      const float x = std::stof(c.args[0]), y = std::stof(c.args[1]);
-      press(x, y);
-      st.pointerUp(x, y);
-    } else if (c.verb == "key") {
-      pressBack(st);
-    } else if (c.verb == "close-ad") {
-      const AdView v = st.ads().view();
-      if (!v.interstitial) return {1, where + "\n  no interstitial covers the app"};
-      const float x = v.closeButton.x + v.closeButton.w / 2, y = v.closeButton.y + v.closeButton.h / 2;
-      press(x, y);
-      st.pointerUp(x, y);
-    } else if (c.verb == "expect") {
-      const std::string fault = check(st, c);
-      if (!fault.empty()) return {1, where + "\n  " + fault};
-    } else {
-      std::string error;
-      if (!hook || !hook(st, c, error)) return {2, where + "\n  unknown command"};
-      if (!error.empty()) return {1, where + "\n  " + error};
+  std::string where = name + ": at start-up";
+  // Whatever the app throws ends the run with the line that made it, never the driver.
+  try {
+    if (!st.started()) st.start();
+    if (st.violations().size() > atStart)
+      return {1, where + "\n  asset contract broken: " + st.violations()[atStart].message};
+    float lastX = 0, lastY = 0;
+    for (const auto& c : commands) {
+      const std::size_t violationsBefore = st.violations().size();
+      where = name + ":" + std::to_string(c.line) + ": " + c.source;
+      const ScriptResult r = runCommand(st, c, hook, lastX, lastY);
+      if (r.exitCode != 0) return {r.exitCode, where + "\n  " + r.message};
+      if (st.violations().size() > violationsBefore)
+        return {1, where + "\n  asset contract broken: " + st.violations()[violationsBefore].message};
     }
-    if (st.violations().size() > violationsBefore)
-      return {1, where + "\n  asset contract broken: " + st.violations()[violationsBefore].message};
+  } catch (const std::exception& e) {
+    return {1, where + "\n  the run stopped on an error: " + e.what()};
   }
   return {};
 }

@@ -233,7 +233,7 @@ class Window final : public cli::WindowFrontEnd {
 cli::Extensions extensions() {
   cli::Extensions ext;
   ext.window = [] { return std::make_unique<Window>(); };
-  ext.scriptVerbs = {"screenshot"};
+  ext.scriptVerbs = {"screenshot FILE"};
   // One offscreen renderer for a run's screenshots, made at the first.
   auto offscreen = std::make_shared<std::unique_ptr<Offscreen>>();
   ext.scriptHook = [offscreen](Stage& st, const headless::Command& c, std::string& error) {

@@ -11,26 +11,33 @@ namespace stage::sdl {
 namespace {
 
 // Adds one edge's signed area to the accumulation buffer (w + 2 columns a row). A row's running
-// sum is then the coverage of each pixel, exact for straight edges.
+// sum is then the coverage of each pixel, exact for straight edges. The edge is walked only over
+// the canvas's rows, and x is taken from the line at each row boundary and held to [0, w]: left
+// of the canvas all the area lands in column 0, right of it in column w, which nothing reads.
 void accumulateEdge(std::vector<float>& a, int w, int h, Point p0, Point p1) {
+  if (!std::isfinite(p0.x) || !std::isfinite(p0.y) || !std::isfinite(p1.x) || !std::isfinite(p1.y)) return;
   if (p0.y == p1.y) return;
   float dir = 1;
   if (p0.y > p1.y) {
     std::swap(p0, p1);
     dir = -1;
   }
+  const float top = std::max(p0.y, 0.0f), bottom = std::min(p1.y, static_cast<float>(h));
+  if (!(top < bottom)) return;
   const auto stride = static_cast<std::size_t>(w) + 2;
-  p0.x = std::clamp(p0.x, 0.0f, static_cast<float>(w));
-  p1.x = std::clamp(p1.x, 0.0f, static_cast<float>(w));
-  const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
-  float x = p0.x;
-  if (p0.y < 0) x -= p0.y * dxdy;
-  const int yStart = std::max(0, static_cast<int>(std::floor(p0.y)));
-  const int yEnd = std::min(h, static_cast<int>(std::ceil(p1.y)));
+  // In double: a nearly flat edge far off the canvas has a slope no float holds.
+  const double dxdy = (static_cast<double>(p1.x) - p0.x) / (static_cast<double>(p1.y) - p0.y);
+  auto xAt = [&](float y) {
+    return static_cast<float>(std::clamp(p0.x + (static_cast<double>(y) - p0.y) * dxdy, 0.0, static_cast<double>(w)));
+  };
+  float x = xAt(top);
+  const int yStart = static_cast<int>(std::floor(top));
+  const int yEnd = static_cast<int>(std::ceil(bottom));
   for (int y = yStart; y < yEnd; ++y) {
     float* row = a.data() + static_cast<std::size_t>(y) * stride;
-    const float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
-    const float xNext = x + dxdy * dy;
+    const float rowBottom = std::min(static_cast<float>(y + 1), bottom);
+    const float dy = rowBottom - std::max(static_cast<float>(y), top);
+    const float xNext = xAt(rowBottom);
     const float d = dy * dir;
     const float x0 = std::min(x, xNext), x1 = std::max(x, xNext);
     const float x0Floor = std::floor(x0);
@@ -104,8 +111,10 @@ void Canvas::fill(const Path& path, Color c) {
   float yMin = static_cast<float>(h_), yMax = 0;
   for (const auto& contour : path)
     for (const auto& p : contour) yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
-  const int rowFirst = std::clamp(static_cast<int>(std::floor(yMin)), 0, h_);
-  const int rowEnd = std::clamp(static_cast<int>(std::ceil(yMax)) + 1, 0, h_);
+  // Clamped while still floats: a point far off the canvas is beyond any int.
+  const auto fh = static_cast<float>(h_);
+  const int rowFirst = static_cast<int>(std::clamp(std::floor(yMin), 0.0f, fh));
+  const int rowEnd = static_cast<int>(std::clamp(std::ceil(yMax) + 1, 0.0f, fh));
   if (rowFirst >= rowEnd) return;
   const auto stride = static_cast<std::size_t>(w_) + 2;
   acc_.assign(stride * static_cast<std::size_t>(h_), 0.0f);

@@ -24,6 +24,18 @@ check "bad script" 2 $?
 grep -q 'line 2: unknown command "jump"' "$tmp/err"
 check "bad script names the line" 0 $?
 
+"$cli" --headless --assets "$assets" --script "$tmp" 2>"$tmp/err"
+check "a folder as the script" 2 $?
+grep -q "cannot read script $tmp: it is a folder" "$tmp/err"
+check "a folder as the script says so" 0 $?
+
+if [ -w /dev/full ]; then
+  "$cli" --headless --assets "$assets" --script "$assets/walk.txt" --trace /dev/full 2>"$tmp/err"
+  check "a trace that cannot be written" 2 $?
+  grep -q 'cannot write trace /dev/full' "$tmp/err"
+  check "a trace that cannot be written says so" 0 $?
+fi
+
 "$cli" --headless --assets "$assets" --seed x 2>/dev/null
 check "bad option" 2 $?
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/stage_fixture.hpp"
 
@@ -81,10 +82,28 @@ TEST(Script, FailuresSayTheLineWhatWasExpectedAndWhatWasFound) {
       {"expect colour red\n", 2, "line 1: unknown expectation \"colour\""},
       {"frames 1.5\n", 2, "frames takes a whole number"},
       {"key home\n", 2, "key takes \"back\""},
+      // Blanks the word split skips make an empty line, whichever they are.
+      {"\f\n\v\n \t\f\v\r\nexpect frame 1\n", 0, ""},
+      {"\f\nfly\n", 2, "line 2: unknown command \"fly\""},
+      // Every number is checked into the type and range the run uses.
+      {"tap-at 1e300 5\n", 2, "line 1: tap-at takes X and Y, each within 1000000"},
+      {"tap-at 5 -1e7\n", 2, "tap-at takes X and Y"},
+      {"tap-at 5 1e-300\nexpect frame 1\n", 0, ""},
+      {"tap-at nan 5\n", 2, "tap-at takes X and Y"},
+      {"expect frame 1e20\n", 2, "line 1: expect frame takes a frame number"},
+      {"expect frame -1\n", 2, "expect frame takes a frame number"},
+      {"expect frame 2.5\n", 2, "expect frame takes a frame number"},
+      {"frames 10000001\n", 2, "frames 10000001 is too long a run (at most 10000000)"},
+      {"frames inf\n", 2, "frames takes one number of 0 or more"},
+      {"seconds 10000000\n", 2, "seconds 10000000 is too long a run (at most 36000)"},
+      {"seconds -0.5\n", 2, "seconds takes one number of 0 or more"},
+      // A front end's command is checked with the rest, before anything runs.
+      {"frames 1\nscreenshot\n", 2, "line 2: write it as \"screenshot FILE\""},
+      {"screenshot a b\n", 2, "line 1: write it as \"screenshot FILE\""},
   };
   for (const auto& c : cases) {
     Scripted s;
-    const auto r = s.run(c.script);
+    const auto r = s.run(c.script, {"screenshot FILE"});
     EXPECT_EQ(r.exitCode, c.code) << c.script;
     EXPECT_NE(r.message.find(c.message), std::string::npos) << c.script << " gave: " << r.message;
   }
@@ -110,6 +129,17 @@ TEST(Script, ABrokenAssetContractFailsTheRunAtItsCommand) {
       r.message.find("s:2: tap btn_mulai\n  asset contract broken: frame 3 (menudepan), broken: names nothing_here"),
       std::string::npos)
       << r.message;
+}
+
+TEST(Script, AnErrorTheAppThrowsEndsTheRunAtItsLine) {
+  Scripted s;
+  s->defineHandler("throws", [](const stage::Event&) { throw std::out_of_range("stoi"); });
+  s->start();
+  s->root().stopAt(3);
+  s->obj("btn_mulai").on(stage::EventKind::MouseUp, "throws");
+  const auto r = s.run("frames 1\ntap btn_mulai\nframes 1\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.message.find("s:2: tap btn_mulai\n  the run stopped on an error: stoi"), std::string::npos) << r.message;
 }
 
 TEST(Script, SecondsAdvanceVirtualTimeInFractions) {

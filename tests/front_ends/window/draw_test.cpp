@@ -13,6 +13,7 @@
 #include "front_ends/ad_standin/ads_standin.hpp"
 #include "front_ends/window/offscreen.hpp"
 #include "front_ends/window/painter.hpp"
+#include "front_ends/window/raster.hpp"
 
 namespace {
 
@@ -208,6 +209,40 @@ TEST(Painter, AdsAreDrawnOverTheStageWhereTheServiceShowsThem) {
   ASSERT_FALSE(st.ads().view().interstitial);
   ASSERT_TRUE(out.paint(st.root(), false, st.ads().view()));
   EXPECT_EQ(at(4, 640), 0xffffffu) << "closed, the stage shows again";
+}
+
+// Degenerate canvases, as a window resized very flat or very narrow gets, and edges far outside:
+// the fill stays on the canvas and covers exactly what the path covers.
+TEST(Raster, FillsOnAnyCanvasWithEdgesAnywhere) {
+  using stage::sdl::Path;
+  constexpr float kFar = 1e30f;
+  const Path everything = {{{-kFar, -kFar}, {3 * kFar, -kFar}, {-kFar, 3 * kFar}}};
+  const Path wide = {{{-1e6f, -1e6f}, {1e6f, -1e6f}, {1e6f, 1e6f}, {-1e6f, 1e6f}}};
+  const Path outside = {{{-kFar, -5}, {-1, -kFar}, {-1, 1e4f}}, {{1e5f, 0}, {kFar, 1}, {1e5f, kFar}}};
+  // Nearly flat edges crossing the whole canvas, and one point at infinity.
+  const Path slivers = {{{-5000, 0.3f}, {6000, 0.31f}, {-5000, 0.33f}},
+                        {{0.4f, -3000}, {0.41f, 4000}, {0.45f, -3000}},
+                        {{-1e9f, 9.99f}, {1e9f, 0.01f}, {5, 5}},
+                        {{0, 0}, {INFINITY, 1}, {0, 2}}};
+  struct Case {
+    const char* what;
+    const Path& path;
+    int alpha;  // every pixel's alpha, or -1 for any
+  };
+  const Case paths[] = {{"far corners", everything, 255},
+                        {"a square around it", wide, 255},
+                        {"beside it", outside, 0},
+                        {"slivers", slivers, -1}};
+  const int sizes[][2] = {{0, 0}, {0, 7}, {7, 0}, {1, 1}, {1024, 10}, {5000, 10}, {200, 1}, {10, 1024}, {1, 3000}};
+  for (const auto& size : sizes)
+    for (const auto& c : paths) {
+      stage::sdl::Canvas canvas(size[0], size[1]);
+      canvas.fill(c.path, {200, 10, 10, 255});
+      if (c.alpha < 0) continue;
+      int off = 0;
+      for (int i = 0; i < size[0] * size[1]; ++i) off += static_cast<int>(canvas.pixels()[i] >> 24) != c.alpha;
+      EXPECT_EQ(off, 0) << c.what << " on " << size[0] << "x" << size[1];
+    }
 }
 
 TEST(View, TheStageFitsTheWindowCentredWithBars) {

@@ -26,6 +26,11 @@ check "an unwritable screenshot fails" 1 $?
 grep -q 'cannot write' "$tmp/err"
 check "and says why" 0 $?
 
+printf 'screenshot %s\nframes 1\nscreenshot\n' "$tmp/early.png" | "$app" --headless --assets "$assets" --script - 2>"$tmp/err"
+check "a screenshot with no file is a bad script" 2 $?
+grep -q 'line 3: write it as "screenshot FILE"' "$tmp/err" && [ ! -e "$tmp/early.png" ]
+check "found before anything runs" 0 $?
+
 "$app" --assets "$assets" --screenshot-at 3 "$tmp/x.png" --script "$tmp/shots.txt" --headless 2>/dev/null
 check "--screenshot-at with a script is refused" 2 $?
 
