@@ -1,6 +1,12 @@
-// hijaiyah: the letter-learning app. Chooses a front end, loads the assets, builds AppTimeline, runs.
+// hijaiyah: the letter-learning app: its modules on the window, with the local ad service, run by the
+// command line.
 #include "composition/modules.hpp"
-#include "front_ends/cli/cli.hpp"
-#include "front_ends/window/front_end.hpp"
+#include "composition/wiring.hpp"
 
-int main(int argc, char** argv) { return stage::cli::run(argc, argv, composition::makeApp, stage::sdl::extensions()); }
+int main(int argc, char** argv) {
+  stage::cli::Wiring w;
+  w.app = composition::makeApp;
+  w.ads = composition::standInAds();
+  composition::addWindow(w);
+  return stage::cli::run(argc, argv, w);
+}

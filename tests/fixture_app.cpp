@@ -1,9 +1,6 @@
 // A tiny app on the real command line: frame 3 holds, its button writes "ba". Built twice: headless
-// only, and with the SDL front end for the window test.
-#include "front_ends/cli/cli.hpp"
-#ifdef HIJAIYAH_FIXTURE_WINDOW
-#include "front_ends/window/front_end.hpp"
-#endif
+// only, and with the window front end for the window test.
+#include "composition/wiring.hpp"
 
 namespace {
 
@@ -21,11 +18,11 @@ class FixtureApp final : public stage::App {
 }  // namespace
 
 int main(int argc, char** argv) {
+  stage::cli::Wiring w;
+  w.app = [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); };
+  w.ads = composition::standInAds();
 #ifdef HIJAIYAH_FIXTURE_WINDOW
-  const stage::cli::Extensions ext = stage::sdl::extensions();
-#else
-  const stage::cli::Extensions ext;
+  composition::addWindow(w);
 #endif
-  return stage::cli::run(
-      argc, argv, [](stage::Stage& st) { return std::make_unique<FixtureApp>(st); }, ext);
+  return stage::cli::run(argc, argv, w);
 }

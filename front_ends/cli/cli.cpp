@@ -1,13 +1,12 @@
 #include "front_ends/cli/cli.hpp"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/loader.hpp"
-#include "front_ends/ad_standin/ads_standin.hpp"
 #include "front_ends/headless/trace_file.hpp"
 
 #ifndef HIJAIYAH_SOURCE_ASSETS
@@ -20,23 +19,173 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: hijaiyah [--headless] [--script FILE|-] [--seed N] [--trace FILE] [--assets DIR]\n"
-    "                [--ads supported|unsupported] [--ad-fill always|never]\n"
-    "                [--screenshot-at FRAME FILE]\n"
-    "  --headless      run on a virtual clock, with no window and no sound device\n"
-    "  --script FILE   commands to run headless, one a line (- reads standard input)\n"
-    "  --seed N        fix the random draws, so a run repeats\n"
-    "  --trace FILE    write every event as a JSON line\n"
-    "  --assets DIR    another asset folder\n"
-    "  --ads ...       whether the device shows ads (the local stand-in ad service; default supported)\n"
-    "  --ad-fill ...   whether ad requests fill (never: every load fails; default always)\n"
-    "  --screenshot-at FRAME FILE\n"
-    "                  run headless for FRAME frame intervals, write the picture to FILE (PNG) and exit\n";
+// A step that ends the run early: its status, and what to say (nothing for a plain exit).
+struct Stop {
+  int status;
+  std::string message;
+};
+using Step = std::optional<Stop>;
 
-int usage(const std::string& why) {
-  std::cerr << "hijaiyah: " << why << "\n" << kUsage;
-  return 2;
+int finish(const Stop& s) {
+  if (!s.message.empty()) std::cerr << s.message << "\n";
+  return s.status;
+}
+
+Stop usage(const std::string& why) { return {kExitUsage, "hijaiyah: " + why + "\n(see hijaiyah --help)"}; }
+
+// [SECTION] Parsing
+
+Step parseOptions(int argc, char** argv, Options& o) {
+  CLI::App cli{"hijaiyah: hijaiyah letters and their first syllables, for young children.", "hijaiyah"};
+  cli.get_formatter()->column_width(32);
+  cli.add_flag("--headless", o.headless, "run on a virtual clock, with no window and no sound device");
+  cli.add_option("--script", o.script, "commands to run headless, one a line (- reads standard input)")
+      ->option_text("FILE|-");
+  std::string seed;
+  auto* seedOpt = cli.add_option("--seed", seed, "fix the random draws, so a run repeats")->option_text("N");
+  cli.add_option("--trace", o.trace, "write every event as a JSON line")->option_text("FILE");
+  cli.add_option("--assets", o.assets, "another asset folder")->option_text("DIR");
+  std::string ads = "supported", fill = "always";
+  cli.add_option("--ads", ads, "whether the device shows ads (the local stand-in; default supported)")
+      ->check(CLI::IsMember({"supported", "unsupported"}))
+      ->option_text("supported|unsupported");
+  cli.add_option("--ad-fill", fill, "whether ad requests fill (never: every load fails; default always)")
+      ->check(CLI::IsMember({"always", "never"}))
+      ->option_text("always|never");
+  std::vector<std::string> shot;
+  cli.add_option("--screenshot-at", shot, "run headless for FRAME intervals, write the picture to FILE (PNG), exit")
+      ->expected(2)
+      ->option_text("FRAME FILE");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return Stop{kExitOk, ""};
+  } catch (const CLI::ParseError& e) {
+    return usage(e.what());
+  }
+  if (*seedOpt) {
+    // Digits only, and few enough to fit: a sign or an overflow would quietly give another seed.
+    if (seed.empty() || seed.size() > 19 || seed.find_first_not_of("0123456789") != std::string::npos)
+      return usage("--seed needs a whole number");
+    o.seed = std::stoull(seed);
+  }
+  o.adsSupported = ads == "supported";
+  o.adFill = fill == "always";
+  if (!shot.empty()) {
+    const std::string& frames = shot[0];
+    if (frames.empty() || frames.size() > 7 || frames.find_first_not_of("0123456789") != std::string::npos)
+      return usage("--screenshot-at needs a frame count and a file");
+    o.screenshotAt = std::stoi(frames);
+    o.screenshotFile = shot[1];
+  }
+  if (!o.script.empty() && !o.headless) return usage("--script runs headless; add --headless");
+  return std::nullopt;
+}
+
+std::string scriptName(const Options& o) {
+  if (o.screenshotAt >= 0) return "--screenshot-at";
+  if (o.script.empty()) return "(no script)";
+  return o.script == "-" ? "stdin" : o.script;
+}
+
+// The commands to run headless: the script's, or the two that --screenshot-at stands for.
+Step loadCommands(Options& o, const Wiring& w, std::vector<headless::Command>& commands) {
+  if (o.screenshotAt >= 0) {
+    if (!o.script.empty()) return usage("--screenshot-at runs without a script; a script can say \"screenshot FILE\"");
+    if (std::none_of(w.scriptVerbs.begin(), w.scriptVerbs.end(),
+                     [](const std::string& f) { return f.substr(0, f.find(' ')) == "screenshot"; }))
+      return usage("this build cannot take screenshots");
+    o.headless = true;
+    headless::Command frames, shot;
+    frames.verb = "frames";
+    frames.count = o.screenshotAt;
+    frames.source = "frames " + std::to_string(o.screenshotAt);
+    shot.verb = "screenshot";
+    shot.args = {o.screenshotFile};
+    shot.source = "screenshot " + o.screenshotFile;
+    commands = {frames, shot};
+    return std::nullopt;
+  }
+  if (o.script.empty()) return std::nullopt;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (o.script != "-") {
+    std::error_code ec;
+    if (fs::is_directory(o.script, ec)) return usage("cannot read script " + o.script + ": it is a folder");
+    file.open(o.script);
+    if (!file) return usage("cannot read script " + o.script);
+    in = &file;
+  }
+  const auto parsed = headless::parseScript(*in, commands, w.scriptVerbs);
+  if (parsed.exitCode == 0 && in->bad()) return usage("cannot read script " + o.script);
+  if (parsed.exitCode != 0) return Stop{kExitUsage, scriptName(o) + ": " + parsed.message};
+  return std::nullopt;
+}
+
+// [SECTION] Loading
+
+Step loadAssets(const Options& o, StageDef& def) {
+  const std::string dir = findAssets(o.assets);
+  try {
+    def = loadStageDir(dir);
+  } catch (const LoadError& e) {
+    return Stop{kExitAssets, "hijaiyah: assets in " + dir + " cannot be used:\n  " + e.what()};
+  }
+  return std::nullopt;
+}
+
+// [SECTION] Wiring: the services a stage runs on, for as long as it runs.
+
+struct Run {
+  std::unique_ptr<headless::FileTrace> trace;
+  SeededRandom random{0};
+  std::unique_ptr<AdService> ads;
+  std::unique_ptr<WindowFrontEnd> window;
+};
+
+Step wire(const Options& o, const Wiring& w, const StageDef& def, Run& r, Stage::Services& services) {
+  if (!o.trace.empty()) {
+    r.trace = std::make_unique<headless::FileTrace>(o.trace);
+    if (!r.trace->ok()) return usage("cannot write trace " + o.trace);
+  }
+  r.random = o.seed ? SeededRandom(*o.seed) : SeededRandom::fromOs();
+  if (w.ads) r.ads = w.ads(o);
+  services.trace = r.trace.get();
+  services.random = &r.random;
+  services.ads = r.ads.get();
+  if (o.headless) return std::nullopt;
+  if (!w.window) return Stop{kExitUsage, "hijaiyah: this build has no window front end; run it with --headless"};
+  r.window = w.window();
+  std::string error;
+  if (!r.window->open(o, def, error)) return Stop{kExitFailed, "hijaiyah: " + error};
+  services.sound = r.window->sound();
+  services.links = r.window->links();
+  return std::nullopt;
+}
+
+// [SECTION] Running
+
+int runStage(const Options& o, const Wiring& w, Run& r, Stage& st, const std::vector<headless::Command>& commands) {
+  int status = kExitOk;
+  try {
+    if (r.window) {
+      status = r.window->run(st);
+    } else {
+      const auto result = headless::runScript(st, commands, scriptName(o), w.scriptHook);
+      if (result.exitCode != 0) std::cerr << result.message << "\n";
+      status = result.exitCode;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "hijaiyah: the app stopped on an error: " << e.what() << "\n";
+    status = kExitFailed;
+  }
+  // A trace that could not be written all through is no record of the run.
+  if (r.trace && !r.trace->ok()) {
+    std::cerr << "hijaiyah: cannot write trace " << o.trace << "\n";
+    if (status == kExitOk) status = kExitUsage;
+  }
+  return status;
 }
 
 }  // namespace
@@ -52,153 +201,25 @@ std::string findAssets(const std::string& given) {
   return HIJAIYAH_SOURCE_ASSETS;
 }
 
-int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext) {
+int run(int argc, char** argv, const Wiring& w) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--script") {
-      if (!value(o.script)) return usage("--script needs a file");
-    } else if (a == "--trace") {
-      if (!value(o.trace)) return usage("--trace needs a file");
-    } else if (a == "--assets") {
-      if (!value(o.assets)) return usage("--assets needs a folder");
-    } else if (a == "--seed") {
-      if (!value(v) || v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 19)
-        return usage("--seed needs a whole number");
-      o.seed = std::stoull(v);
-    } else if (a == "--screenshot-at") {
-      if (!value(v) || v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 7 ||
-          !value(o.screenshotFile))
-        return usage("--screenshot-at needs a frame count and a file");
-      o.screenshotAt = std::stoi(v);
-    } else if (a == "--ads") {
-      if (!value(v) || (v != "supported" && v != "unsupported")) return usage("--ads takes supported or unsupported");
-      o.adsSupported = v == "supported";
-    } else if (a == "--ad-fill") {
-      if (!value(v) || (v != "always" && v != "never")) return usage("--ad-fill takes always or never");
-      o.adFill = v == "always";
-    } else if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else {
-      return usage("unknown option " + a);
-    }
-  }
-  if (!o.script.empty() && !o.headless) return usage("--script runs headless; add --headless");
-
   std::vector<headless::Command> commands;
-  if (o.screenshotAt >= 0) {
-    // The same as a script of two lines: "frames FRAME", "screenshot FILE".
-    if (!o.script.empty()) return usage("--screenshot-at runs without a script; a script can say \"screenshot FILE\"");
-    if (std::none_of(ext.scriptVerbs.begin(), ext.scriptVerbs.end(),
-                     [](const std::string& f) { return f.substr(0, f.find(' ')) == "screenshot"; }))
-      return usage("this build cannot take screenshots");
-    o.headless = true;
-    headless::Command frames, shot;
-    frames.verb = "frames";
-    frames.count = o.screenshotAt;
-    frames.source = "frames " + std::to_string(o.screenshotAt);
-    shot.verb = "screenshot";
-    shot.args = {o.screenshotFile};
-    shot.source = "screenshot " + o.screenshotFile;
-    commands = {frames, shot};
-  }
-  if (!o.script.empty()) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (o.script != "-") {
-      std::error_code ec;
-      if (fs::is_directory(o.script, ec)) return usage("cannot read script " + o.script + ": it is a folder");
-      file.open(o.script);
-      if (!file) return usage("cannot read script " + o.script);
-      in = &file;
-    }
-    auto parsed = headless::parseScript(*in, commands, ext.scriptVerbs);
-    if (parsed.exitCode == 0 && in->bad()) return usage("cannot read script " + o.script);
-    if (parsed.exitCode != 0) {
-      std::cerr << (o.script == "-" ? "stdin" : o.script) << ": " << parsed.message << "\n";
-      return 2;
-    }
-  }
-
-  const std::string dir = findAssets(o.assets);
   StageDef def;
-  try {
-    def = loadStageDir(dir);
-  } catch (const LoadError& e) {
-    std::cerr << "hijaiyah: assets in " << dir << " cannot be used:\n  " << e.what() << "\n";
-    return 3;
-  }
+  if (Step s = parseOptions(argc, argv, o)) return finish(*s);
+  if (Step s = loadCommands(o, w, commands)) return finish(*s);
+  if (Step s = loadAssets(o, def)) return finish(*s);
 
-  std::unique_ptr<headless::FileTrace> trace;
-  if (!o.trace.empty()) {
-    trace = std::make_unique<headless::FileTrace>(o.trace);
-    if (!trace->ok()) return usage("cannot write trace " + o.trace);
-  }
-  SeededRandom random = o.seed ? SeededRandom(*o.seed) : SeededRandom::fromOs();
-  AdStandIn::Settings adSettings;
-  adSettings.supported = o.adsSupported;
-  adSettings.fill = o.adFill;
-  AdStandIn ads(adSettings);
+  Run r;
   Stage::Services services;
-  services.trace = trace.get();
-  services.random = &random;
-  services.ads = &ads;
-
-  std::unique_ptr<WindowFrontEnd> window;
-  if (!o.headless) {
-    if (!ext.window) {
-      std::cerr << "hijaiyah: this build has no window front end; run it with --headless\n";
-      return 2;
-    }
-    window = ext.window();
-    std::string error;
-    if (!window->open(o, def, error)) {
-      std::cerr << "hijaiyah: " << error << "\n";
-      return 1;
-    }
-    services.sound = window->sound();
-    services.links = window->links();
-  }
-
+  if (Step s = wire(o, w, def, r, services)) return finish(*s);
   Stage st(def, services);
   std::unique_ptr<App> app;
   try {
-    app = makeApp(st);
+    app = w.app(st);
   } catch (const std::exception& e) {
-    std::cerr << "hijaiyah: the assets do not fit the app: " << e.what() << "\n";
-    return 3;
+    return finish({kExitAssets, std::string("hijaiyah: the assets do not fit the app: ") + e.what()});
   }
-  int status = 0;
-  try {
-    if (window) {
-      status = window->run(st);
-    } else {
-      const std::string name = o.screenshotAt >= 0 ? "--screenshot-at"
-                               : o.script.empty()  ? "(no script)"
-                                                   : (o.script == "-" ? "stdin" : o.script);
-      auto result = headless::runScript(st, commands, name, ext.scriptHook);
-      if (result.exitCode != 0) std::cerr << result.message << "\n";
-      status = result.exitCode;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "hijaiyah: the app stopped on an error: " << e.what() << "\n";
-    status = 1;
-  }
-  // A trace that could not be written all through is no record of the run.
-  if (trace && !trace->ok()) {
-    std::cerr << "hijaiyah: cannot write trace " << o.trace << "\n";
-    if (status == 0) status = 2;
-  }
-  return status;
+  return runStage(o, w, r, st, commands);
 }
 
 }  // namespace stage::cli

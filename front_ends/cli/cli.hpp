@@ -1,4 +1,5 @@
-// The command line: finds and loads the assets, builds the app on a stage, runs it headless or in a window.
+// The command line: options, loading the assets, wiring the stage to its services and front end,
+// running it, and the exit status.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +7,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/ads.hpp"
 #include "engine/app_host.hpp"
 #include "engine/stage.hpp"
 #include "front_ends/headless/script.hpp"
 
 namespace stage::cli {
+
+// The exit statuses, one policy for the whole command line.
+enum Exit : int {
+  kExitOk = 0,      // every expectation held, or the window closed
+  kExitFailed = 1,  // an expectation failed, the assets broke their contract, the app or the device failed
+  kExitUsage = 2,   // a bad command line or script, a file that cannot be read or written
+  kExitAssets = 3,  // the assets cannot be loaded, or do not fit the app
+};
 
 struct Options {
   bool headless = false;
@@ -37,14 +48,26 @@ class WindowFrontEnd {
 };
 using WindowFactory = std::function<std::unique_ptr<WindowFrontEnd>()>;
 
-// Extra script commands and options a front end adds (screenshots).
+// What the window front end adds: itself and its screenshot command. (Leaves with the window's interface.)
 struct Extensions {
   WindowFactory window;
   std::vector<std::string> scriptVerbs;
   headless::CommandHook scriptHook;
 };
 
-int run(int argc, char** argv, const AppFactory& makeApp, const Extensions& ext = {});
+// The ad service for a run, made from its options (--ads, --ad-fill).
+using AdFactory = std::function<std::unique_ptr<AdService>(const Options&)>;
+
+// What the composition hands the command line: the app, and the services and front ends it has.
+struct Wiring {
+  AppFactory app;
+  AdFactory ads;                         // none: a device without ads
+  WindowFactory window;                  // none: headless only
+  std::vector<std::string> scriptVerbs;  // a front end's script commands, with their words ("screenshot FILE")
+  headless::CommandHook scriptHook;
+};
+
+int run(int argc, char** argv, const Wiring& wiring);
 
 // The asset folder: --assets, else beside the executable, else the source tree it was built from.
 std::string findAssets(const std::string& given);

@@ -36,8 +36,14 @@ if [ -w /dev/full ]; then
   check "a trace that cannot be written says so" 0 $?
 fi
 
-"$cli" --headless --assets "$assets" --seed x 2>/dev/null
-check "bad option" 2 $?
+for bad in "--seed x" "--seed -1" "--seed 18446744073709551616" "--seed=" "--bogus" "--screenshot-at 5"; do
+  "$cli" --headless --assets "$assets" $bad 2>/dev/null
+  check "bad option $bad" 2 $?
+done
+"$cli" --help >"$tmp/help"
+check "--help" 0 $?
+grep -q -- '--ad-fill always|never' "$tmp/help"
+check "--help lists the options" 0 $?
 
 "$cli" --headless --assets "$assets" --script "$assets/walk.txt" --ads unsupported --ad-fill never
 check "ad settings" 0 $?
