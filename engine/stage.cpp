@@ -763,6 +763,10 @@ bool Stage::keyDown(Key key) {
   return ev.defaultPrevented;
 }
 
+void Stage::pressBack() {
+  if (!keyDown(Key::Back)) exitApp();
+}
+
 void Stage::onKey(std::string_view handler) {
   const HandlerId id = handlerId(handler);
   if (id == kNoHandler) {

@@ -331,6 +331,7 @@ class Stage {
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
   bool keyDown(Key key);  // true when a handler prevented the key's default action
+  void pressBack();       // the back key: its handlers, then (unless one prevented it) the app closes
   void setInputMode(InputMode m) { inputMode_ = m; }
   InputMode inputMode() const { return inputMode_; }
   DisplayObject* hitTest(float x, float y);  // null off the stage

@@ -370,6 +370,11 @@ TEST(Keys, BackKeyHandlersPreventTheDefaultAndStopTheEvent) {
   EXPECT_TRUE(t.log.empty()) << "stopped before the second handler";
   EXPECT_FALSE(t->keyDown(Key::Other));
   EXPECT_EQ(t.log, std::vector<std::string>{"other"});
+  t->pressBack();
+  EXPECT_FALSE(t->exited()) << "a handler prevented the back key's default";
+  t->offKey("onKeyDown");
+  t->pressBack();
+  EXPECT_TRUE(t->exited()) << "nothing prevented it: the app closes";
 }
 
 TEST(Identity, AnObjectLivesThroughItsRunAndIsNewWhenTheRunIsEnteredAgain) {

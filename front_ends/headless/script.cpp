@@ -114,10 +114,6 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
   return {};
 }
 
-void pressBack(Stage& stage) {
-  if (!stage.keyDown(Key::Back)) stage.exitApp();
-}
-
 namespace {
 
 std::string check(Stage& st, const Command& c) {
@@ -216,7 +212,7 @@ ScriptResult runScript(Stage& st, const std::vector<Command>& commands, const st
       press(x, y);
       st.pointerUp(x, y);
     } else if (c.verb == "key") {
-      pressBack(st);
+      st.pressBack();
     } else if (c.verb == "close-ad") {
       const AdView v = st.ads().view();
       if (!v.interstitial) return {1, where + "\n  no interstitial covers the app"};
