@@ -152,12 +152,7 @@ void DisplayObject::setText(std::string_view t) {
   stage_->trace("text").str("object", name_).str("text", text_).end();
 }
 
-const SceneDef& DisplayObject::currentScene() const {
-  const auto& scenes = symbol_->scenes;
-  auto it =
-      std::upper_bound(scenes.begin(), scenes.end(), frame_, [](int f, const SceneDef& s) { return f < s.first; });
-  return it == scenes.begin() ? scenes.front() : *(it - 1);
-}
+const SceneDef& DisplayObject::currentScene() const { return symbol_->sceneOf(frame_); }
 
 int DisplayObject::frameOfLabel(std::string_view label) const { return isNull() ? 0 : symbol_->frameOfLabel(label); }
 
@@ -358,35 +353,27 @@ void Stage::jump(DisplayObject& o, Target t, std::string_view scene, bool play, 
       line.str("target", t.label);
     line.end();
   }
-  const SceneDef* s = &o.currentScene();
-  if (!scene.empty()) {
-    s = nullptr;
-    for (const auto& sc : o.symbol_->scenes)
-      if (sc.name == scene) s = &sc;
-    if (s == nullptr) {
+  const JumpResolution r = o.symbol_->resolve(t, scene, o.frame_);
+  if (r.ok()) {
+    enterFrame(o, r.frame, play);
+    return;
+  }
+  const std::string where =
+      r.scene == nullptr || r.scene->name.empty() ? "clip " + o.name_ : "scene \"" + r.scene->name + "\"";
+  switch (r.error) {
+    case JumpError::UnknownScene:
       violation(std::string(op) + " names scene \"" + std::string(scene) + "\", which does not exist");
-      return;
-    }
+      break;
+    case JumpError::UnknownLabel:
+      violation(std::string(op) + " names label \"" + std::string(t.label) + "\", missing from " + where);
+      break;
+    case JumpError::FrameOutOfRange:
+      violation(std::string(op) + " names frame " + std::to_string(t.frame) + " of " + where + ", which has " +
+                std::to_string(r.scene->count));
+      break;
+    case JumpError::None:
+      break;
   }
-  int frame = 0;
-  if (!t.label.empty()) {
-    for (const auto& l : s->labels)
-      if (l.name == t.label) frame = l.frame;
-    if (frame == 0) {
-      violation(std::string(op) + " names label \"" + std::string(t.label) + "\", missing from " +
-                (s->name.empty() ? "clip " + o.name_ : "scene \"" + s->name + "\""));
-      return;
-    }
-  } else {
-    if (t.frame < 1 || t.frame > s->count) {
-      violation(std::string(op) + " names frame " + std::to_string(t.frame) + " of " +
-                (s->name.empty() ? "clip " + o.name_ : "scene \"" + s->name + "\"") + ", which has " +
-                std::to_string(s->count));
-      return;
-    }
-    frame = s->first + t.frame - 1;
-  }
-  enterFrame(o, frame, play);
 }
 
 void Stage::enterFrame(DisplayObject& o, int frame, bool play) {

@@ -77,16 +77,6 @@ class Registrations {
   std::vector<Reg> regs_;
 };
 
-// A frame number or a label, as a jump names it.
-struct Target {
-  constexpr Target(int f) : frame(f) {}               // NOLINT(google-explicit-constructor)
-  constexpr Target(const char* l) : label(l) {}       // NOLINT(google-explicit-constructor)
-  constexpr Target(std::string_view l) : label(l) {}  // NOLINT(google-explicit-constructor)
-  Target(const std::string& l) : label(l) {}          // NOLINT(google-explicit-constructor)
-  int frame = 0;
-  std::string_view label;
-};
-
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
   bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
