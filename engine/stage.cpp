@@ -1,7 +1,6 @@
 #include "engine/stage.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -15,46 +14,6 @@ namespace {
 constexpr int kMaxJumpDepth = 64;
 constexpr int kMaxBubbleDepth = 32;
 }  // namespace
-
-const char* eventName(EventKind k) {
-  switch (k) {
-    case EventKind::TouchBegin:
-      return "TouchBegin";
-    case EventKind::MouseUp:
-      return "MouseUp";
-    case EventKind::Click:
-      return "Click";
-    case EventKind::FrameTick:
-      return "FrameTick";
-    case EventKind::TimerTick:
-      return "TimerTick";
-    case EventKind::KeyDown:
-      return "KeyDown";
-    case EventKind::AdEvent:
-      return "AdEvent";
-  }
-  return "?";
-}
-
-// ---------------------------------------------------------------------------------------------
-// Registrations
-
-bool Registrations::add(EventKind kind, HandlerId id) {
-  if (has(kind, id)) return false;
-  regs_.push_back({kind, id});
-  return true;
-}
-
-bool Registrations::remove(EventKind kind, HandlerId id) {
-  auto it = std::find_if(regs_.begin(), regs_.end(), [&](const Reg& r) { return r.kind == kind && r.id == id; });
-  if (it == regs_.end()) return false;
-  regs_.erase(it);
-  return true;
-}
-
-bool Registrations::has(EventKind kind, HandlerId id) const {
-  return std::any_of(regs_.begin(), regs_.end(), [&](const Reg& r) { return r.kind == kind && r.id == id; });
-}
 
 // ---------------------------------------------------------------------------------------------
 // DisplayObject
@@ -181,19 +140,11 @@ void DisplayObject::stop() {
 }
 
 void DisplayObject::on(EventKind kind, std::string_view handler) {
-  if (isNull()) return;
-  const HandlerId id = stage_->handlerId(handler);
-  if (id == kNoHandler) {
-    stage_->violation(std::string("attaches unknown handler ") + std::string(handler));
-    return;
-  }
-  regs_.add(kind, id);
+  if (!isNull()) stage_->attach(regs_, kind, handler);
 }
 
 void DisplayObject::off(EventKind kind, std::string_view handler) {
-  if (isNull()) return;
-  const HandlerId id = stage_->handlerId(handler);
-  if (id != kNoHandler) regs_.remove(kind, id);
+  if (!isNull()) stage_->detach(regs_, kind, handler);
 }
 
 DisplayObject* DisplayObject::child(std::string_view name) const {
@@ -237,31 +188,7 @@ void DisplayObject::rebuildDisplayList() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Timers and sounds
-
-SecondTimer::SecondTimer(Stage& stage, int intervalMs, int repeatCount)
-    : stage_(&stage), intervalUs_(std::max(1, intervalMs) * 1000), repeat_(repeatCount) {}
-
-void SecondTimer::start() {
-  if (running_ || (repeat_ > 0 && sent_ >= repeat_)) return;
-  running_ = true;
-  nextDueUs_ = stage_->nowUs_ + intervalUs_;
-  stage_->timers_.push_back(shared_from_this());
-}
-
-void SecondTimer::on(std::string_view handler) {
-  const HandlerId id = stage_->handlerId(handler);
-  if (id == kNoHandler) {
-    stage_->violation(std::string("attaches unknown handler ") + std::string(handler));
-    return;
-  }
-  regs_.add(EventKind::TimerTick, id);
-}
-
-void SecondTimer::off(std::string_view handler) {
-  const HandlerId id = stage_->handlerId(handler);
-  if (id != kNoHandler) regs_.remove(EventKind::TimerTick, id);
-}
+// Sounds
 
 SoundChannel Sound::play() {
   if (index_ < 0) return {};
@@ -500,14 +427,14 @@ std::int64_t Stage::nextIntervalUs() const {
 std::int64_t Stage::nextDueUs() const {
   std::int64_t due = nextIntervalUs();
   for (const auto& t : timers_)
-    if (t->running_) due = std::min(due, t->nextDueUs_);
+    if (t->running()) due = std::min(due, t->dueUs());
   return due;
 }
 
 SecondTimer* Stage::nextTimer() {
   SecondTimer* best = nullptr;
   for (const auto& t : timers_)
-    if (t->running_ && (best == nullptr || t->nextDueUs_ < best->nextDueUs_)) best = t.get();
+    if (t->running() && (best == nullptr || t->dueUs() < best->dueUs())) best = t.get();
   return best;
 }
 
@@ -528,8 +455,8 @@ void Stage::advanceTo(std::int64_t us) {
     const std::size_t si = nextScheduled();
     const std::int64_t schedDue =
         si < scheduled_.size() ? scheduled_[si].dueUs : std::numeric_limits<std::int64_t>::max();
-    if (t != nullptr && t->nextDueUs_ <= us && t->nextDueUs_ <= frameDue && t->nextDueUs_ <= schedDue) {
-      nowUs_ = std::max(nowUs_, t->nextDueUs_);
+    if (t != nullptr && t->dueUs() <= us && t->dueUs() <= frameDue && t->dueUs() <= schedDue) {
+      nowUs_ = std::max(nowUs_, t->dueUs());
       deliverTimer(*t);
     } else if (schedDue <= us && schedDue <= frameDue) {
       nowUs_ = std::max(nowUs_, schedDue);
@@ -754,26 +681,27 @@ void Stage::pressBack() {
   if (!keyDown(Key::Back)) exitApp();
 }
 
-void Stage::onKey(std::string_view handler) {
+void Stage::onKey(std::string_view handler) { attach(keyRegs_, EventKind::KeyDown, handler); }
+void Stage::offKey(std::string_view handler) { detach(keyRegs_, EventKind::KeyDown, handler); }
+
+void Stage::attach(Registrations& regs, EventKind kind, std::string_view handler) {
   const HandlerId id = handlerId(handler);
   if (id == kNoHandler) {
     violation(std::string("attaches unknown handler ") + std::string(handler));
     return;
   }
-  keyRegs_.add(EventKind::KeyDown, id);
+  regs.add(kind, id);
 }
 
-void Stage::offKey(std::string_view handler) {
+void Stage::detach(Registrations& regs, EventKind kind, std::string_view handler) {
   const HandlerId id = handlerId(handler);
-  if (id != kNoHandler) keyRegs_.remove(EventKind::KeyDown, id);
+  if (id != kNoHandler) regs.remove(kind, id);
 }
 
 void Stage::deliverTimer(SecondTimer& t) {
   TimerPtr keep = t.shared_from_this();
-  ++t.sent_;
-  t.nextDueUs_ += t.intervalUs_;
-  if (t.repeat_ > 0 && t.sent_ >= t.repeat_) t.running_ = false;
-  t.regs_.collect(EventKind::TimerTick, timerScratch_);
+  t.countTick();
+  t.registrations().collect(EventKind::TimerTick, timerScratch_);
   Event ev;
   ev.kind = EventKind::TimerTick;
   ev.timer = &t;
@@ -781,7 +709,7 @@ void Stage::deliverTimer(SecondTimer& t) {
     if (exited_) break;
     invoke(id, ev, true);
   }
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const TimerPtr& p) { return !p->running_; }),
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const TimerPtr& p) { return !p->running(); }),
                 timers_.end());
 }
 
@@ -886,90 +814,9 @@ void Stage::violation(std::string_view what) {
   violations_.push_back({std::move(msg)});
 }
 
-// ---------------------------------------------------------------------------------------------
-// Trace lines
-
-namespace {
-void appendEscaped(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-}
-
-void appendNumber(std::string& out, double v) {
-  char buf[32];
-  std::to_chars_result r{};
-  if (v == std::floor(v) && std::abs(v) < 1e15)
-    r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-  else
-    r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-}  // namespace
-
 Stage::TraceLine Stage::trace(const char* ev) {
-  if (!tracing()) return {nullptr};
-  traceBuf_.clear();
-  traceBuf_ += "{\"ev\":\"";
-  traceBuf_ += ev;
-  traceBuf_ += "\",\"ms\":";
-  appendNumber(traceBuf_, static_cast<double>(nowUs_ / 1000));
-  traceBuf_ += ",\"frame\":";
-  appendNumber(traceBuf_, root_ ? root_->frame_ : 0);
-  return {this};
-}
-
-Stage::TraceLine& Stage::TraceLine::str(const char* key, std::string_view v) {
-  if (stage == nullptr) return *this;
-  auto& b = stage->traceBuf_;
-  b += ",\"";
-  b += key;
-  b += "\":\"";
-  appendEscaped(b, v);
-  b += '"';
-  return *this;
-}
-
-Stage::TraceLine& Stage::TraceLine::num(const char* key, double v) {
-  if (stage == nullptr) return *this;
-  auto& b = stage->traceBuf_;
-  b += ",\"";
-  b += key;
-  b += "\":";
-  appendNumber(b, v);
-  return *this;
-}
-
-void Stage::TraceLine::end() {
-  if (stage == nullptr) return;
-  stage->traceBuf_ += '}';
-  stage->services_.trace->line(stage->traceBuf_);
+  if (!tracing()) return {};
+  return {traceBuf_, *services_.trace, ev, nowUs_ / 1000, root_ ? root_->frame_ : 0};
 }
 
 }  // namespace stage

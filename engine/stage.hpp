@@ -1,8 +1,8 @@
-// Stage runtime: playheads, the display list, handlers, events, timers, sounds and links.
+// Stage runtime: playheads, the display list, sounds and links. Events, handlers and registrations
+// (events.hpp), timers (timer.hpp) and trace lines (trace_line.hpp) have files of their own.
 //
-// [SECTION] Events and handlers
 // [SECTION] DisplayObject: placed and created screen objects, each with its own timeline
-// [SECTION] SecondTimer, Sound, LinkRequest
+// [SECTION] Sound, LinkRequest
 // [SECTION] Stage: the root timeline, the clock, input and the shared operations
 #pragma once
 
@@ -17,65 +17,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/events.hpp"
 #include "engine/model.hpp"
 #include "engine/services.hpp"
+#include "engine/timer.hpp"
+#include "engine/trace_line.hpp"
 
 namespace stage {
 
 class DisplayObject;
-class SecondTimer;
 struct ClipClass;
 class Stage;
 class AdService;
-
-// [SECTION] Events and handlers
-
-enum class EventKind : std::uint8_t { TouchBegin, MouseUp, Click, FrameTick, TimerTick, KeyDown, AdEvent };
-const char* eventName(EventKind k);
-
-enum class Key : int { Back = 1, Other = 2 };
-enum class InputMode : std::uint8_t { Mouse, TouchPoint };
-
-struct Event {
-  EventKind kind = EventKind::FrameTick;
-  DisplayObject* target = nullptr;   // input: the hit object; FrameTick: the root
-  DisplayObject* current = nullptr;  // input: the object whose handler runs (bubbling)
-  SecondTimer* timer = nullptr;      // TimerTick
-  Key key = Key::Other;              // KeyDown
-  float x = 0, y = 0;                // input, in stage coordinates
-  std::string_view type, data;       // AdEvent: its kind and data
-
-  void preventDefault() const { defaultPrevented = true; }
-  void stopPropagation() const { propagationStopped = true; }
-  mutable bool defaultPrevented = false;
-  mutable bool propagationStopped = false;
-};
-
-using HandlerId = std::uint32_t;
-constexpr HandlerId kNoHandler = ~HandlerId{0};
-using HandlerFn = std::function<void(const Event&)>;
-
-// One object's handler registrations: at most one per (kind, handler).
-class Registrations {
- public:
-  bool add(EventKind kind, HandlerId id);
-  bool remove(EventKind kind, HandlerId id);
-  bool has(EventKind kind, HandlerId id) const;
-  // Replaces out with the handlers of a kind, in attach order (reuses out's storage).
-  void collect(EventKind kind, std::vector<HandlerId>& out) const {
-    out.clear();
-    for (const auto& r : regs_)
-      if (r.kind == kind) out.push_back(r.id);
-  }
-  std::size_t size() const { return regs_.size(); }
-
- private:
-  struct Reg {
-    EventKind kind;
-    HandlerId id;
-  };
-  std::vector<Reg> regs_;
-};
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -195,30 +148,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::uint32_t displayVersion_ = 0;
 };
 
-// [SECTION] SecondTimer, Sound, LinkRequest
-
-class SecondTimer : public std::enable_shared_from_this<SecondTimer> {
- public:
-  SecondTimer(Stage& stage, int intervalMs, int repeatCount);
-  void start();
-  bool running() const { return running_; }
-  int ticksSent() const { return sent_; }
-  int repeatCount() const { return repeat_; }
-  void on(std::string_view handler);   // TimerTick
-  void off(std::string_view handler);  // does not stop the timer
-  const Registrations& registrations() const { return regs_; }
-
- private:
-  friend class Stage;
-  Stage* stage_;
-  int intervalUs_;
-  int repeat_;
-  int sent_ = 0;
-  bool running_ = false;
-  std::int64_t nextDueUs_ = 0;
-  Registrations regs_;
-};
-using TimerPtr = std::shared_ptr<SecondTimer>;
+// [SECTION] Sound, LinkRequest
 
 struct SoundChannel {
   int id = 0;
@@ -373,7 +303,7 @@ class Stage {
 
   // Trace helpers (no-ops without a sink).
   bool tracing() const { return services_.trace != nullptr; }
-  struct TraceLine;
+  using TraceLine = stage::TraceLine;
   TraceLine trace(const char* ev);
 
  private:
@@ -385,6 +315,11 @@ class Stage {
     std::string name;
     HandlerFn fn;
   };
+
+  // For objects and timers: attaching handlers by name.
+  void attach(Registrations& regs, EventKind kind, std::string_view handler);
+  void detach(Registrations& regs, EventKind kind, std::string_view handler);
+  void addTimer(TimerPtr t) { timers_.push_back(std::move(t)); }
 
   ObjectPtr instantiate(const PlacementDef& p, DisplayObject* parent);
   ObjectPtr makeObject(const SymbolDef& sym, const PlacementDef* p, ObjectKind kind, std::string name,
@@ -458,14 +393,6 @@ class Stage {
   bool echoViolations_ = true;
   std::string traceBuf_;
   int lastChannel_ = 0;
-};
-
-// Builds one trace line in a reused buffer: trace("sound").str("name", n).end().
-struct Stage::TraceLine {
-  Stage* stage;  // null when not tracing
-  TraceLine& str(const char* key, std::string_view v);
-  TraceLine& num(const char* key, double v);
-  void end();
 };
 
 }  // namespace stage
