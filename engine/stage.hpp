@@ -1,9 +1,9 @@
-// Stage runtime: playheads, the display list, sounds and links. Events, handlers and registrations
-// (events.hpp), timers (timer.hpp) and trace lines (trace_line.hpp) have files of their own.
+// Stage runtime: the root timeline, the clock, input and the shared operations. Its parts have files
+// of their own: events.hpp (events, handlers, registrations), display_object.hpp (screen objects and
+// their playheads), timer.hpp, trace_line.hpp; jump targets resolve in model.hpp.
 //
-// [SECTION] DisplayObject: placed and created screen objects, each with its own timeline
 // [SECTION] Sound, LinkRequest
-// [SECTION] Stage: the root timeline, the clock, input and the shared operations
+// [SECTION] Stage
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/display_object.hpp"
 #include "engine/events.hpp"
 #include "engine/model.hpp"
 #include "engine/services.hpp"
@@ -25,128 +26,7 @@
 
 namespace stage {
 
-class DisplayObject;
-struct ClipClass;
-class Stage;
 class AdService;
-
-struct Rect {
-  float x = 0, y = 0, w = 0, h = 0;
-  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-  bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-};
-
-// [SECTION] DisplayObject
-
-using ObjectPtr = std::shared_ptr<DisplayObject>;
-
-class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
- public:
-  // Made by the Stage only; a null symbol makes an inert object whose operations do nothing.
-  DisplayObject(Stage* stage, const SymbolDef* symbol, const PlacementDef* placement, ObjectKind kind,
-                std::string name);
-  ~DisplayObject();
-  DisplayObject(const DisplayObject&) = delete;
-  DisplayObject& operator=(const DisplayObject&) = delete;
-
-  const std::string& name() const { return name_; }
-  ObjectKind kind() const { return kind_; }
-  const SymbolDef& symbol() const { return *symbol_; }
-  const PlacementDef* placement() const { return placement_; }
-  DisplayObject* parent() const { return parent_; }
-  bool isNull() const { return symbol_ == nullptr || stage_ == nullptr; }
-  std::uint64_t serial() const { return serial_; }
-
-  // Geometry, in the parent's coordinates; y grows downward.
-  float x() const { return x_; }
-  float y() const { return y_; }
-  float width() const { return w_; }
-  float height() const { return h_; }
-  void setX(float v);
-  void setY(float v);
-  void setWidth(float v);
-  void setHeight(float v);
-  Rect stageBounds() const;
-
-  // How it is drawn, from its keys: alpha, rotation (degrees about its centre), tint; and the part of
-  // its size that comes from keyed scale (drawing stretches cached art by it).
-  float alpha() const { return alpha_; }
-  float rotation() const { return rotate_; }
-  Color tint() const { return tint_; }
-  float keyScaleX() const { return keyScaleX_; }
-  float keyScaleY() const { return keyScaleY_; }
-
-  bool tapEnabled() const { return tapEnabled_; }
-  void setTapEnabled(bool on) { tapEnabled_ = on; }
-
-  // On the display: not taken off, and every parent on the display too.
-  bool shown() const;
-  bool onDisplay() const { return onDisplay_; }
-  bool live() const { return alive_; }  // false once its parent's playhead left its run
-
-  // TextLabel
-  const std::string& text() const { return text_; }
-  void setText(std::string_view t);
-
-  // Own timeline (clips; the root has scenes).
-  void playFrom(Target t, std::string_view scene = {});
-  void stopAt(Target t, std::string_view scene = {});
-  void play();
-  void stop();
-  int currentFrame() const { return frame_; }
-  bool isPlaying() const { return playing_; }
-  const SceneDef& currentScene() const;
-  int frameOfLabel(std::string_view label) const;  // 0 if none, any scene
-  bool frameHasLabel(std::string_view label) const;
-
-  // Handlers; named, de-duplicated per event kind.
-  void on(EventKind kind, std::string_view handler);
-  void off(EventKind kind, std::string_view handler);
-  const Registrations& registrations() const { return regs_; }
-
-  // Children: placed ones by depth, then created ones in the order they were added.
-  DisplayObject* child(std::string_view name) const;  // placed on the current frame, shown or not
-  void addChild(const ObjectPtr& obj);                // on top of everything shown in this object
-  void removeChild(DisplayObject& obj);               // takes it off the display
-  const std::vector<DisplayObject*>& displayList() const { return displayList_; }
-  std::uint32_t displayVersion() const { return displayVersion_; }
-
- private:
-  friend class Stage;
-  void rebuildDisplayList();
-  void followKeys(int parentFrame);
-  void takeGeometry();  // code set the geometry: keys stop moving and sizing it
-
-  Stage* stage_;
-  const SymbolDef* symbol_;
-  const PlacementDef* placement_;
-  ObjectKind kind_;
-  std::string name_;
-  std::uint64_t serial_ = 0;
-  DisplayObject* parent_ = nullptr;
-  float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-  bool tapEnabled_ = true;
-  bool geometryFromKeys_ = true;
-  float alpha_ = 1, rotate_ = 0, keyScaleX_ = 1, keyScaleY_ = 1;
-  Color tint_;
-  bool onDisplay_ = true;
-  bool alive_ = true;  // false once its frame run is left
-  std::string text_;
-
-  int frame_ = 1;
-  bool playing_ = true;
-  std::uint64_t shownFrom_ = 0;   // first interval whose picture shows the current frame
-  std::uint64_t advancedAt_ = 0;  // interval that last advanced it
-  std::uint64_t jumps_ = 0;       // counts frame entries, so a caller sees a nested jump
-  const ClipClass* class_ = nullptr;
-  bool isRoot_ = false;
-
-  Registrations regs_;
-  std::vector<ObjectPtr> placed_;   // by child placement index; null when not on this frame
-  std::vector<ObjectPtr> created_;  // added by code
-  std::vector<DisplayObject*> displayList_;
-  std::uint32_t displayVersion_ = 0;
-};
 
 // [SECTION] Sound, LinkRequest
 
@@ -170,12 +50,6 @@ using SoundPtr = std::shared_ptr<Sound>;
 
 struct LinkRequest {
   std::string url;
-};
-
-// Code bound to a symbol (its class): run on creation and when its own playhead enters a frame.
-struct ClipClass {
-  std::function<void(DisplayObject&)> onCreate;
-  std::unordered_map<int, std::function<void(DisplayObject&)>> frameScripts;
 };
 
 // [SECTION] Stage
@@ -316,25 +190,31 @@ class Stage {
     HandlerFn fn;
   };
 
-  // For objects and timers: attaching handlers by name.
+  // For objects and timers: attaching by name, creation, frame entries and the root's fields.
   void attach(Registrations& regs, EventKind kind, std::string_view handler);
   void detach(Registrations& regs, EventKind kind, std::string_view handler);
   void addTimer(TimerPtr t) { timers_.push_back(std::move(t)); }
-
   ObjectPtr instantiate(const PlacementDef& p, DisplayObject* parent);
   ObjectPtr makeObject(const SymbolDef& sym, const PlacementDef* p, ObjectKind kind, std::string name,
                        DisplayObject* parent);
-  void jump(DisplayObject& o, Target t, std::string_view scene, bool play, const char* op);
-  void enterFrame(DisplayObject& o, int frame, bool play);
-  void syncChildren(DisplayObject& o);
-  void applyKeys(DisplayObject& o);
-  void releaseObject(DisplayObject& o);
+  bool beginEntry(int frame) {  // false past the jump-depth guard
+    if (jumpDepth_ >= kMaxJumpDepth) return entriesTooDeep(frame);
+    ++jumpDepth_;
+    return true;
+  }
+  bool entriesTooDeep(int frame);
+  void endEntry() { --jumpDepth_; }
+  std::uint64_t epoch() const { return epoch_; }
+  void structureChanged() { ++structureVersion_; }
+  void setField(int field, DisplayObject* o) { fields_[field] = o; }
+  void clearField(int field, const DisplayObject* o) {
+    if (fields_[field] == o) fields_[field] = nullptr;
+  }
   void runInterval();
   bool advanceClips(DisplayObject& parent, std::uint32_t rootVersionAtStart);
-  void advanceOne(DisplayObject& o);
   void dispatch(DisplayObject& target, EventKind kind, float x, float y);
-  void playFrameSounds(const DisplayObject& o);
   void runCreateHook(DisplayObject& o);
+  void runClassScript(DisplayObject& o, int frame, const std::function<void(DisplayObject&)>& fn);
   void runScript(int frame);
   void invoke(HandlerId id, const Event& ev, bool traced);
   void deliverTimer(SecondTimer& t);
@@ -375,6 +255,7 @@ class Stage {
   std::uint64_t epoch_ = 1;     // the interval whose picture will show what happens now
   std::uint64_t nextSerial_ = 1;
   std::uint32_t structureVersion_ = 0;
+  static constexpr int kMaxJumpDepth = 64;
   int jumpDepth_ = 0;
   bool inEvent_ = false;
 

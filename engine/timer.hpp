@@ -19,8 +19,8 @@ class SecondTimer : public std::enable_shared_from_this<SecondTimer> {
   int ticksSent() const { return sent_; }
   int repeatCount() const { return repeat_; }
   std::int64_t dueUs() const { return nextDueUs_; }  // the next tick, while running
-  void on(std::string_view handler);   // TimerTick
-  void off(std::string_view handler);  // does not stop the timer
+  void on(std::string_view handler);                 // TimerTick
+  void off(std::string_view handler);                // does not stop the timer
   const Registrations& registrations() const { return regs_; }
 
  private:

@@ -470,6 +470,19 @@ TEST(Clips, ClassScriptsRunOnTheirOwnFramesAndCanMoveTheTimeline) {
   EXPECT_TRUE(t->violations().empty());
 }
 
+TEST(Clips, AClassScriptThatJumpsTheTimelineOffItsClipsRunReleasesTheClipSafely) {
+  Timeline t;
+  stage::ClipClass talk;
+  talk.frameScripts[2] = [&](stage::DisplayObject&) { t->root().stopAt(1, "quis"); };
+  t->bindClipClass("talker", talk);
+  t->start();
+  t->root().stopAt(1, "fathah");  // makes karakter, a talker, whose only holder is the timeline
+  t->advanceFrames(2);            // its frame 1 is shown, then its frame 2 jumps the timeline away
+  EXPECT_EQ(t.frame(), 31);
+  EXPECT_EQ(t->findShown("karakter"), nullptr);
+  EXPECT_TRUE(t->violations().empty());
+}
+
 TEST(Interval, RunsTimelineThenClipsThenFrameTickAndTicksWhileHolding) {
   Timeline t;
   std::vector<std::string> order;

@@ -1,7 +1,9 @@
-// The definition's own queries: where a jump lands, without a stage.
+// The definition's own queries: where a jump lands, and where a playhead steps, without a stage.
 #include "engine/model.hpp"
 
 #include <gtest/gtest.h>
+
+#include "engine/playhead.hpp"
 
 namespace {
 
@@ -62,6 +64,41 @@ TEST(JumpTargets, ResolveWithinTheNamedOrCurrentSceneOrSayWhyNot) {
       EXPECT_EQ(r.scene->name, c.lookedIn) << what;
     }
   }
+}
+
+TEST(Playheads, StepOnlyPastAShownFrameAndLoopHoldOrStopAtTheEnd) {
+  SymbolDef looping;
+  looping.frameCount = 3;
+  SymbolDef stopping = looping;
+  stopping.stopAtEnd = true;
+  stopping.stops = {2};
+  SymbolDef single;
+
+  stage::Playhead p;
+  p.enter(looping, 1, true, 5);
+  EXPECT_EQ(p.next(looping, 5, false), 0) << "the frame entered is shown before it is left";
+  EXPECT_EQ(p.next(looping, 6, false), 2);
+  p.enter(looping, 3, true, 6);
+  EXPECT_EQ(p.next(looping, 7, false), 1) << "the last frame loops";
+
+  p.enter(stopping, 1, true, 1);
+  p.enter(stopping, 2, true, 2);
+  EXPECT_FALSE(p.playing()) << "a stop frame holds a clip that plays into it";
+  EXPECT_EQ(p.next(stopping, 3, false), 0);
+  p.enter(stopping, 3, true, 3);
+  EXPECT_EQ(p.next(stopping, 4, false), 0);
+  EXPECT_FALSE(p.playing()) << "a stopping end ends the play";
+
+  p.enter(single, 1, true, 1);
+  EXPECT_EQ(p.next(single, 2, false), 0) << "a one-frame clip stays put";
+  EXPECT_EQ(p.next(single, 2, true), 1) << "the main timeline enters its one frame again";
+
+  const auto before = p.entries();
+  EXPECT_TRUE(p.claim(9));
+  EXPECT_FALSE(p.claim(9)) << "one step per interval";
+  EXPECT_EQ(p.entries(), before);
+  p.invalidate();
+  EXPECT_NE(p.entries(), before) << "a release is seen by a caller holding the entry";
 }
 
 }  // namespace
