@@ -47,4 +47,34 @@ const LabelDef* SymbolDef::labelOn(int frame) const {
   return nullptr;
 }
 
+const SceneDef& SymbolDef::sceneOf(int frame) const {
+  auto it =
+      std::upper_bound(scenes.begin(), scenes.end(), frame, [](int f, const SceneDef& s) { return f < s.first; });
+  return it == scenes.begin() ? scenes.front() : *(it - 1);
+}
+
+JumpResolution SymbolDef::resolve(Target target, std::string_view scene, int from) const {
+  JumpResolution r;
+  r.scene = &sceneOf(from);
+  if (!scene.empty()) {
+    r.scene = nullptr;
+    for (const auto& sc : scenes)
+      if (sc.name == scene) r.scene = &sc;
+    if (r.scene == nullptr) {
+      r.error = JumpError::UnknownScene;
+      return r;
+    }
+  }
+  if (!target.label.empty()) {
+    for (const auto& l : r.scene->labels)
+      if (l.name == target.label) r.frame = l.frame;
+    if (r.frame == 0) r.error = JumpError::UnknownLabel;
+  } else if (target.frame < 1 || target.frame > r.scene->count) {
+    r.error = JumpError::FrameOutOfRange;
+  } else {
+    r.frame = r.scene->first + target.frame - 1;
+  }
+  return r;
+}
+
 }  // namespace stage

@@ -19,6 +19,16 @@ struct LabelDef {
   int frame = 1;  // timeline-global frame of the owning timeline
 };
 
+// A frame number or a label, as a jump names it.
+struct Target {
+  constexpr Target(int f) : frame(f) {}               // NOLINT(google-explicit-constructor)
+  constexpr Target(const char* l) : label(l) {}       // NOLINT(google-explicit-constructor)
+  constexpr Target(std::string_view l) : label(l) {}  // NOLINT(google-explicit-constructor)
+  Target(const std::string& l) : label(l) {}          // NOLINT(google-explicit-constructor)
+  int frame = 0;
+  std::string_view label;
+};
+
 // A named run of frames. A clip's own timeline has one implicit scene with an empty name.
 struct SceneDef {
   std::string name;
@@ -93,6 +103,15 @@ struct PlacementDef {
   }
 };
 
+// Where a jump lands, or why it cannot.
+enum class JumpError : std::uint8_t { None, UnknownScene, UnknownLabel, FrameOutOfRange };
+struct JumpResolution {
+  int frame = 0;  // timeline-global; 0 on an error
+  JumpError error = JumpError::None;
+  const SceneDef* scene = nullptr;  // the scene the target was looked in; null for an unknown scene
+  bool ok() const { return error == JumpError::None; }
+};
+
 // A symbol: the definition of a clip's (or button's, or text box's) own timeline and contents.
 // Its name is also its class name, which code may bind frame scripts to.
 struct SymbolDef {
@@ -104,6 +123,10 @@ struct SymbolDef {
   bool stopsAt(int frame) const;
   int frameOfLabel(std::string_view label) const;  // in any scene; 0 if none
   const LabelDef* labelOn(int frame) const;        // the first label on that frame, or null
+  const SceneDef& sceneOf(int frame) const;        // the scene holding a frame
+  // A jump's target from the given frame: a number counts within the scene, a label is looked up in
+  // it; the scene is the one named, or without a name the one holding `from`.
+  JumpResolution resolve(Target target, std::string_view scene, int from) const;
   std::vector<SceneDef> scenes;                    // exactly one (unnamed) for symbols; the root has the app's scenes
   std::vector<PlacementDef> children;              // sorted by depth
   std::vector<FrameSound> sounds;                  // sorted by frame

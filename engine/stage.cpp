@@ -1,7 +1,6 @@
 #include "engine/stage.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -12,261 +11,11 @@
 namespace stage {
 
 namespace {
-constexpr int kMaxJumpDepth = 64;
 constexpr int kMaxBubbleDepth = 32;
 }  // namespace
 
-const char* eventName(EventKind k) {
-  switch (k) {
-    case EventKind::TouchBegin:
-      return "TouchBegin";
-    case EventKind::MouseUp:
-      return "MouseUp";
-    case EventKind::Click:
-      return "Click";
-    case EventKind::FrameTick:
-      return "FrameTick";
-    case EventKind::TimerTick:
-      return "TimerTick";
-    case EventKind::KeyDown:
-      return "KeyDown";
-    case EventKind::AdEvent:
-      return "AdEvent";
-  }
-  return "?";
-}
-
 // ---------------------------------------------------------------------------------------------
-// Registrations
-
-bool Registrations::add(EventKind kind, HandlerId id) {
-  if (has(kind, id)) return false;
-  regs_.push_back({kind, id});
-  return true;
-}
-
-bool Registrations::remove(EventKind kind, HandlerId id) {
-  auto it = std::find_if(regs_.begin(), regs_.end(), [&](const Reg& r) { return r.kind == kind && r.id == id; });
-  if (it == regs_.end()) return false;
-  regs_.erase(it);
-  return true;
-}
-
-bool Registrations::has(EventKind kind, HandlerId id) const {
-  return std::any_of(regs_.begin(), regs_.end(), [&](const Reg& r) { return r.kind == kind && r.id == id; });
-}
-
-// ---------------------------------------------------------------------------------------------
-// DisplayObject
-
-DisplayObject::DisplayObject(Stage* stage, const SymbolDef* symbol, const PlacementDef* placement, ObjectKind kind,
-                             std::string name)
-    : stage_(stage), symbol_(symbol), placement_(placement), kind_(kind), name_(std::move(name)) {
-  if (symbol_ == nullptr) {
-    alive_ = false;
-    onDisplay_ = false;
-    playing_ = false;
-    return;
-  }
-  w_ = symbol_->width;
-  h_ = symbol_->height;
-  if (placement_ != nullptr) {
-    x_ = placement_->x;
-    y_ = placement_->y;
-    w_ = placement_->w;
-    h_ = placement_->h;
-    tapEnabled_ = placement_->tapEnabled;
-    text_ = placement_->text;
-  } else {
-    tapEnabled_ = kind_ != ObjectKind::TextLabel;
-  }
-  playing_ = kind_ == ObjectKind::Clip;
-  placed_.resize(symbol_->children.size());
-}
-
-DisplayObject::~DisplayObject() {
-  for (auto& c : placed_)
-    if (c) c->parent_ = nullptr;
-  for (auto& c : created_)
-    if (c) c->parent_ = nullptr;
-}
-
-void DisplayObject::takeGeometry() {
-  geometryFromKeys_ = false;
-  keyScaleX_ = keyScaleY_ = 1;
-}
-void DisplayObject::setX(float v) { takeGeometry(), x_ = v; }
-void DisplayObject::setY(float v) { takeGeometry(), y_ = v; }
-void DisplayObject::setWidth(float v) { takeGeometry(), w_ = v; }
-void DisplayObject::setHeight(float v) { takeGeometry(), h_ = v; }
-
-void DisplayObject::followKeys(int parentFrame) {
-  const auto& keys = placement_->keys;
-  auto next =
-      std::upper_bound(keys.begin(), keys.end(), parentFrame, [](int f, const KeyFrame& k) { return f < k.frame; });
-  const KeyFrame& a = next == keys.begin() ? *next : *(next - 1);
-  const KeyFrame& b = next == keys.end() ? a : *next;
-  const float t = &a == &b ? 0.0f : static_cast<float>(parentFrame - a.frame) / static_cast<float>(b.frame - a.frame);
-  auto mix = [t](float u, float v) { return u + (v - u) * t; };
-  auto mixByte = [&](std::uint8_t u, std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(mix(u, v))); };
-  if (geometryFromKeys_) {
-    keyScaleX_ = mix(a.scaleX, b.scaleX);
-    keyScaleY_ = mix(a.scaleY, b.scaleY);
-    x_ = mix(a.x, b.x);
-    y_ = mix(a.y, b.y);
-    w_ = placement_->w * keyScaleX_;
-    h_ = placement_->h * keyScaleY_;
-  }
-  alpha_ = mix(a.alpha, b.alpha);
-  rotate_ = mix(a.rotate, b.rotate);
-  tint_ = {mixByte(a.tint.r, b.tint.r), mixByte(a.tint.g, b.tint.g), mixByte(a.tint.b, b.tint.b),
-           mixByte(a.tint.a, b.tint.a)};
-}
-
-Rect DisplayObject::stageBounds() const {
-  Rect r{x_, y_, w_, h_};
-  for (const DisplayObject* p = parent_; p != nullptr && !p->isRoot_; p = p->parent_) {
-    const float sx = p->w_ / p->symbol_->width;
-    const float sy = p->h_ / p->symbol_->height;
-    r.x = p->x_ + r.x * sx;
-    r.y = p->y_ + r.y * sy;
-    r.w *= sx;
-    r.h *= sy;
-  }
-  return r;
-}
-
-bool DisplayObject::shown() const {
-  const DisplayObject* o = this;
-  while (o != nullptr) {
-    if (!o->alive_ || !o->onDisplay_) return false;
-    if (o->isRoot_) return true;
-    o = o->parent_;
-  }
-  return false;
-}
-
-void DisplayObject::setText(std::string_view t) {
-  if (isNull()) return;
-  text_.assign(t);
-  stage_->trace("text").str("object", name_).str("text", text_).end();
-}
-
-const SceneDef& DisplayObject::currentScene() const {
-  const auto& scenes = symbol_->scenes;
-  auto it =
-      std::upper_bound(scenes.begin(), scenes.end(), frame_, [](int f, const SceneDef& s) { return f < s.first; });
-  return it == scenes.begin() ? scenes.front() : *(it - 1);
-}
-
-int DisplayObject::frameOfLabel(std::string_view label) const { return isNull() ? 0 : symbol_->frameOfLabel(label); }
-
-bool DisplayObject::frameHasLabel(std::string_view label) const {
-  if (isNull()) return false;
-  for (const auto& l : currentScene().labels)
-    if (l.frame == frame_ && l.name == label) return true;
-  return false;
-}
-
-void DisplayObject::playFrom(Target t, std::string_view scene) {
-  if (!isNull()) stage_->jump(*this, t, scene, true, "playFrom");
-}
-void DisplayObject::stopAt(Target t, std::string_view scene) {
-  if (!isNull()) stage_->jump(*this, t, scene, false, "stopAt");
-}
-void DisplayObject::play() {
-  if (isNull()) return;
-  if (!isRoot_) stage_->trace("clip").str("object", name_).str("op", "play").end();
-  playing_ = true;
-}
-void DisplayObject::stop() {
-  if (isNull()) return;
-  if (!isRoot_) stage_->trace("clip").str("object", name_).str("op", "stop").end();
-  playing_ = false;
-}
-
-void DisplayObject::on(EventKind kind, std::string_view handler) {
-  if (isNull()) return;
-  const HandlerId id = stage_->handlerId(handler);
-  if (id == kNoHandler) {
-    stage_->violation(std::string("attaches unknown handler ") + std::string(handler));
-    return;
-  }
-  regs_.add(kind, id);
-}
-
-void DisplayObject::off(EventKind kind, std::string_view handler) {
-  if (isNull()) return;
-  const HandlerId id = stage_->handlerId(handler);
-  if (id != kNoHandler) regs_.remove(kind, id);
-}
-
-DisplayObject* DisplayObject::child(std::string_view name) const {
-  for (const auto& c : placed_)
-    if (c && c->name_ == name) return c.get();
-  for (const auto& c : created_)
-    if (c->name_ == name) return c.get();
-  return nullptr;
-}
-
-void DisplayObject::addChild(const ObjectPtr& obj) {
-  if (isNull() || !obj || obj->isNull() || obj.get() == this) return;
-  if (obj->parent_ != nullptr && obj->parent_ != this) obj->parent_->removeChild(*obj);
-  auto it = std::find(created_.begin(), created_.end(), obj);
-  if (it != created_.end()) created_.erase(it);
-  created_.push_back(obj);
-  obj->parent_ = this;
-  obj->onDisplay_ = true;
-  rebuildDisplayList();
-}
-
-void DisplayObject::removeChild(DisplayObject& obj) {
-  if (obj.parent_ != this) return;
-  obj.onDisplay_ = false;
-  auto it = std::find_if(created_.begin(), created_.end(), [&](const ObjectPtr& p) { return p.get() == &obj; });
-  if (it != created_.end()) {
-    ObjectPtr keep = *it;  // the caller may hold the last other reference
-    created_.erase(it);
-    obj.parent_ = nullptr;
-  }
-  rebuildDisplayList();
-}
-
-void DisplayObject::rebuildDisplayList() {
-  displayList_.clear();
-  for (const auto& c : placed_)
-    if (c) displayList_.push_back(c.get());
-  for (const auto& c : created_) displayList_.push_back(c.get());
-  ++displayVersion_;
-  if (stage_ != nullptr) ++stage_->structureVersion_;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Timers and sounds
-
-SecondTimer::SecondTimer(Stage& stage, int intervalMs, int repeatCount)
-    : stage_(&stage), intervalUs_(std::max(1, intervalMs) * 1000), repeat_(repeatCount) {}
-
-void SecondTimer::start() {
-  if (running_ || (repeat_ > 0 && sent_ >= repeat_)) return;
-  running_ = true;
-  nextDueUs_ = stage_->nowUs_ + intervalUs_;
-  stage_->timers_.push_back(shared_from_this());
-}
-
-void SecondTimer::on(std::string_view handler) {
-  const HandlerId id = stage_->handlerId(handler);
-  if (id == kNoHandler) {
-    stage_->violation(std::string("attaches unknown handler ") + std::string(handler));
-    return;
-  }
-  regs_.add(EventKind::TimerTick, id);
-}
-
-void SecondTimer::off(std::string_view handler) {
-  const HandlerId id = stage_->handlerId(handler);
-  if (id != kNoHandler) regs_.remove(EventKind::TimerTick, id);
-}
+// Sounds
 
 SoundChannel Sound::play() {
   if (index_ < 0) return {};
@@ -292,10 +41,7 @@ Stage::Stage(const StageDef& def, Services services) : def_(&def), services_(ser
   }
   null_ = std::make_unique<DisplayObject>(this, nullptr, nullptr, ObjectKind::Clip, "");
   root_ = std::make_shared<DisplayObject>(this, &def.root, nullptr, ObjectKind::Clip, "root");
-  root_->isRoot_ = true;
-  root_->w_ = def.root.width;
-  root_->h_ = def.root.height;
-  root_->serial_ = nextSerial_++;
+  root_->becomeRoot(nextSerial_++);
   fields_.assign(def.fieldNames.size(), nullptr);
   scripts_.resize(static_cast<std::size_t>(def.root.frameCount) + 1);
   scriptNames_.resize(scripts_.size());
@@ -342,128 +88,11 @@ void Stage::start() {
   if (started_) return;
   started_ = true;
   epoch_ = interval_ + 1;
-  enterFrame(*root_, 1, true);
+  root_->enterFrame(1, true);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Playheads
-
-void Stage::jump(DisplayObject& o, Target t, std::string_view scene, bool play, const char* op) {
-  if (!o.alive_) return;
-  if (!o.isRoot_ && tracing()) {
-    auto line = trace("clip").str("object", o.name_).str("op", op);
-    if (t.label.empty())
-      line.num("target", t.frame);
-    else
-      line.str("target", t.label);
-    line.end();
-  }
-  const SceneDef* s = &o.currentScene();
-  if (!scene.empty()) {
-    s = nullptr;
-    for (const auto& sc : o.symbol_->scenes)
-      if (sc.name == scene) s = &sc;
-    if (s == nullptr) {
-      violation(std::string(op) + " names scene \"" + std::string(scene) + "\", which does not exist");
-      return;
-    }
-  }
-  int frame = 0;
-  if (!t.label.empty()) {
-    for (const auto& l : s->labels)
-      if (l.name == t.label) frame = l.frame;
-    if (frame == 0) {
-      violation(std::string(op) + " names label \"" + std::string(t.label) + "\", missing from " +
-                (s->name.empty() ? "clip " + o.name_ : "scene \"" + s->name + "\""));
-      return;
-    }
-  } else {
-    if (t.frame < 1 || t.frame > s->count) {
-      violation(std::string(op) + " names frame " + std::to_string(t.frame) + " of " +
-                (s->name.empty() ? "clip " + o.name_ : "scene \"" + s->name + "\"") + ", which has " +
-                std::to_string(s->count));
-      return;
-    }
-    frame = s->first + t.frame - 1;
-  }
-  enterFrame(o, frame, play);
-}
-
-void Stage::enterFrame(DisplayObject& o, int frame, bool play) {
-  if (jumpDepth_ >= kMaxJumpDepth) {
-    violation("jumps recurse without end (frame " + std::to_string(frame) + ")");
-    return;
-  }
-  ++jumpDepth_;
-  o.frame_ = frame;
-  o.playing_ = play && o.kind_ == ObjectKind::Clip && !o.symbol_->stopsAt(frame);
-  o.shownFrom_ = epoch_;
-  const std::uint64_t mine = ++o.jumps_;
-  syncChildren(o);
-  if (o.jumps_ == mine && o.alive_ && o.symbol_->keyedChildren) applyKeys(o);
-  if (o.jumps_ == mine && o.alive_) {
-    if (o.isRoot_ && tracing()) trace("enter").str("scene", o.currentScene().name).end();
-    playFrameSounds(o);
-    if (o.isRoot_) {
-      if (scripts_[frame]) runScript(frame);
-    } else if (o.class_ != nullptr) {
-      auto it = o.class_->frameScripts.find(frame);
-      if (it != o.class_->frameScripts.end()) {
-        ObjectPtr keep = o.shared_from_this();
-        const std::string_view prev = currentHandler_;
-        currentHandler_ = o.symbol_->name;
-        if (tracing())
-          trace("handler").str("name", o.symbol_->name).num("clipFrame", frame).str("object", o.name_).end();
-        it->second(o);
-        currentHandler_ = prev;
-      }
-    }
-  }
-  --jumpDepth_;
-}
-
-void Stage::playFrameSounds(const DisplayObject& o) {
-  for (const auto& s : o.symbol_->sounds) {
-    if (s.frame > o.frame_) break;
-    if (s.frame == o.frame_) playSound(s.sound);
-  }
-}
-
-void Stage::syncChildren(DisplayObject& o) {
-  const auto& kids = o.symbol_->children;
-  if (kids.empty()) return;
-  const int f = o.frame_;
-  const std::uint64_t mine = o.jumps_;
-  bool changed = false;
-  // Leaving runs first, so a name that one placement hands to the next on the same frame ends up
-  // naming the new instance.
-  for (std::size_t i = 0; i < kids.size(); ++i) {
-    const auto& p = kids[i];
-    if (o.placed_[i] && (f < p.first || f > p.last)) {
-      ObjectPtr gone = std::move(o.placed_[i]);
-      releaseObject(*gone);
-      changed = true;
-    }
-  }
-  if (changed) o.rebuildDisplayList();
-  for (std::size_t i = 0; i < kids.size(); ++i) {
-    const auto& p = kids[i];
-    if (!o.placed_[i] && f >= p.first && f <= p.last) {
-      ObjectPtr made = instantiate(p, &o);
-      if (o.jumps_ != mine || !o.alive_) return;  // a child's script moved this timeline on
-      o.placed_[i] = std::move(made);
-      if (o.isRoot_ && p.field >= 0) fields_[p.field] = o.placed_[i].get();
-      o.rebuildDisplayList();
-      runCreateHook(*o.placed_[i]);
-      if (o.jumps_ != mine || !o.alive_) return;
-    }
-  }
-}
-
-void Stage::applyKeys(DisplayObject& o) {
-  for (const auto& c : o.placed_)
-    if (c && !c->placement_->keys.empty()) c->followKeys(o.frame_);
-}
+// Objects the timelines make
 
 ObjectPtr Stage::instantiate(const PlacementDef& p, DisplayObject* parent) {
   return makeObject(def_->symbols[p.symbol], &p, p.kind, p.name, parent);
@@ -472,12 +101,9 @@ ObjectPtr Stage::instantiate(const PlacementDef& p, DisplayObject* parent) {
 ObjectPtr Stage::makeObject(const SymbolDef& sym, const PlacementDef* p, ObjectKind kind, std::string name,
                             DisplayObject* parent) {
   auto obj = std::make_shared<DisplayObject>(this, &sym, p, kind, std::move(name));
-  obj->serial_ = nextSerial_++;
-  obj->parent_ = parent;
-  if (p != nullptr && !p->keys.empty() && parent != nullptr) obj->followKeys(parent->frame_);
   auto it = classes_.find(&sym);
-  if (it != classes_.end()) obj->class_ = &it->second;
-  enterFrame(*obj, 1, kind == ObjectKind::Clip);
+  obj->place(nextSerial_++, parent, it == classes_.end() ? nullptr : &it->second);
+  obj->enterFrame(1, kind == ObjectKind::Clip);
   return obj;
 }
 
@@ -485,22 +111,24 @@ void Stage::runCreateHook(DisplayObject& o) {
   if (o.class_ == nullptr || !o.class_->onCreate) return;
   ObjectPtr keep = o.shared_from_this();
   const std::string_view prev = currentHandler_;
-  currentHandler_ = o.symbol_->name;
-  if (tracing()) trace("handler").str("name", o.symbol_->name).str("object", o.name_).str("on", "create").end();
+  currentHandler_ = o.symbol().name;
+  if (tracing()) trace("handler").str("name", o.symbol().name).str("object", o.name()).str("on", "create").end();
   o.class_->onCreate(o);
   currentHandler_ = prev;
 }
 
-void Stage::releaseObject(DisplayObject& o) {
-  o.alive_ = false;
-  ++o.jumps_;
-  ++structureVersion_;
-  if (o.parent_ != nullptr && o.parent_->isRoot_ && o.placement_ != nullptr && o.placement_->field >= 0 &&
-      fields_[o.placement_->field] == &o)
-    fields_[o.placement_->field] = nullptr;
-  for (auto& c : o.placed_)
-    if (c) releaseObject(*c);
-  for (auto& c : o.created_) releaseObject(*c);
+void Stage::runClassScript(DisplayObject& o, int frame, const std::function<void(DisplayObject&)>& fn) {
+  ObjectPtr keep = o.shared_from_this();
+  const std::string_view prev = currentHandler_;
+  currentHandler_ = o.symbol().name;
+  if (tracing()) trace("handler").str("name", o.symbol().name).num("clipFrame", frame).str("object", o.name()).end();
+  fn(o);
+  currentHandler_ = prev;
+}
+
+bool Stage::entriesTooDeep(int frame) {
+  violation("jumps recurse without end (frame " + std::to_string(frame) + ")");
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,14 +141,14 @@ std::int64_t Stage::nextIntervalUs() const {
 std::int64_t Stage::nextDueUs() const {
   std::int64_t due = nextIntervalUs();
   for (const auto& t : timers_)
-    if (t->running_) due = std::min(due, t->nextDueUs_);
+    if (t->running()) due = std::min(due, t->dueUs());
   return due;
 }
 
 SecondTimer* Stage::nextTimer() {
   SecondTimer* best = nullptr;
   for (const auto& t : timers_)
-    if (t->running_ && (best == nullptr || t->nextDueUs_ < best->nextDueUs_)) best = t.get();
+    if (t->running() && (best == nullptr || t->dueUs() < best->dueUs())) best = t.get();
   return best;
 }
 
@@ -541,8 +169,8 @@ void Stage::advanceTo(std::int64_t us) {
     const std::size_t si = nextScheduled();
     const std::int64_t schedDue =
         si < scheduled_.size() ? scheduled_[si].dueUs : std::numeric_limits<std::int64_t>::max();
-    if (t != nullptr && t->nextDueUs_ <= us && t->nextDueUs_ <= frameDue && t->nextDueUs_ <= schedDue) {
-      nowUs_ = std::max(nowUs_, t->nextDueUs_);
+    if (t != nullptr && t->dueUs() <= us && t->dueUs() <= frameDue && t->dueUs() <= schedDue) {
+      nowUs_ = std::max(nowUs_, t->dueUs());
       deliverTimer(*t);
     } else if (schedDue <= us && schedDue <= frameDue) {
       nowUs_ = std::max(nowUs_, schedDue);
@@ -567,20 +195,13 @@ void Stage::runInterval() {
   ++interval_;
   epoch_ = interval_;
   DisplayObject& r = *root_;
-  if (r.playing_ && r.shownFrom_ != interval_) {
-    int next = r.frame_ + 1;
-    if (next > r.symbol_->frameCount) next = r.symbol_->stopAtEnd ? 0 : 1;
-    if (next == 0)
-      r.playing_ = false;
-    else
-      enterFrame(r, next, true);
-  }
+  r.advance(interval_);
   // A clip script may change the display (even move the root), so the walk restarts until it
   // gets through unchanged; advancedAt_ keeps every clip to one step per interval.
   for (int guard = 0; guard < 10000 && !exited_; ++guard)
     if (!advanceClips(r, structureVersion_)) break;
   if (!exited_) {
-    r.regs_.collect(EventKind::FrameTick, frameTickScratch_);
+    r.registrations().collect(EventKind::FrameTick, frameTickScratch_);
     Event ev;
     ev.kind = EventKind::FrameTick;
     ev.target = &r;
@@ -594,32 +215,14 @@ void Stage::runInterval() {
 }
 
 bool Stage::advanceClips(DisplayObject& parent, std::uint32_t version) {
-  for (std::size_t i = 0; i < parent.displayList_.size(); ++i) {
-    DisplayObject* c = parent.displayList_[i];
-    if (!c->onDisplay_ || !c->alive_) continue;
-    if (c->advancedAt_ != interval_) {
-      c->advancedAt_ = interval_;
-      advanceOne(*c);
-      if (structureVersion_ != version || exited_) return true;
-    }
-    if (!c->displayList_.empty() && advanceClips(*c, version)) return true;
+  const auto& list = parent.displayList();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    DisplayObject* c = list[i];
+    if (!c->onDisplay() || !c->live()) continue;
+    if (c->step(interval_) && (structureVersion_ != version || exited_)) return true;
+    if (!c->displayList().empty() && advanceClips(*c, version)) return true;
   }
   return false;
-}
-
-void Stage::advanceOne(DisplayObject& o) {
-  if (!o.playing_ || o.shownFrom_ == interval_) return;
-  const int count = o.symbol_->frameCount;
-  if (count <= 1) return;
-  int next = o.frame_ + 1;
-  if (next > count) {
-    if (o.symbol_->stopAtEnd) {
-      o.playing_ = false;
-      return;
-    }
-    next = 1;
-  }
-  enterFrame(o, next, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,7 +234,7 @@ void Stage::invoke(HandlerId id, const Event& ev, bool traced) {
   currentHandler_ = name;
   if (traced && tracing()) {
     auto line = trace("handler").str("name", name).str("event", eventName(ev.kind));
-    if (ev.current != nullptr) line.str("object", ev.current->name_);
+    if (ev.current != nullptr) line.str("object", ev.current->name());
     if (ev.kind == EventKind::AdEvent) line.str("type", ev.type);
     line.end();
   }
@@ -640,6 +243,7 @@ void Stage::invoke(HandlerId id, const Event& ev, bool traced) {
 }
 
 void Stage::runScript(int frame) {
+  if (!scripts_[frame]) return;
   const std::string_view prev = currentHandler_;
   currentHandler_ = scriptNames_[frame];
   if (tracing()) trace("handler").str("name", scriptNames_[frame]).end();
@@ -655,11 +259,12 @@ void Stage::deliver(HandlerId id, const Event& ev) {
 DisplayObject* Stage::hitTest(float x, float y) {
   struct Walk {
     static DisplayObject* hit(DisplayObject& o, float x, float y) {
-      for (std::size_t i = o.displayList_.size(); i-- > 0;) {
-        DisplayObject* c = o.displayList_[i];
-        if (!c->onDisplay_ || !c->alive_) continue;
+      const auto& list = o.displayList();
+      for (std::size_t i = list.size(); i-- > 0;) {
+        DisplayObject* c = list[i];
+        if (!c->onDisplay() || !c->live()) continue;
         if (DisplayObject* h = hit(*c, x, y)) return h;
-        if (c->tapEnabled_ && c->stageBounds().contains(x, y)) return c;
+        if (c->tapEnabled() && c->stageBounds().contains(x, y)) return c;
       }
       return nullptr;
     }
@@ -675,7 +280,7 @@ void Stage::dispatch(DisplayObject& target, EventKind kind, float x, float y) {
   // Hold the target and its parents: a handler may jump away and release them mid-dispatch.
   std::array<ObjectPtr, kMaxBubbleDepth> chain;
   std::size_t n = 0;
-  for (DisplayObject* o = &target; o != nullptr && !o->isRoot_ && n < chain.size(); o = o->parent_)
+  for (DisplayObject* o = &target; o != nullptr && !o->isRoot() && n < chain.size(); o = o->parent())
     chain[n++] = o->shared_from_this();
   Event ev;
   ev.kind = kind;
@@ -685,7 +290,7 @@ void Stage::dispatch(DisplayObject& target, EventKind kind, float x, float y) {
   std::vector<HandlerId> ids;
   for (std::size_t i = 0; i < n && !exited_; ++i) {
     DisplayObject& cur = *chain[i];
-    cur.regs_.collect(kind, ids);
+    cur.registrations().collect(kind, ids);
     ev.current = &cur;
     for (HandlerId id : ids) {
       if (exited_) break;
@@ -703,7 +308,7 @@ void Stage::pointerDown(float x, float y) {
       nowUs_ - changedUs_ < kDoubleTapUs && dx * dx + dy * dy <= kDoubleTapSlop * kDoubleTapSlop;
   pressIgnored_ = !onStage(x, y) || secondTap;
   if (pressIgnored_) return;
-  const int frame = root_->frame_;
+  const int frame = root_->currentFrame();
   const bool cover = ads().view().interstitial;
   pressX_ = x;
   pressY_ = y;
@@ -714,7 +319,7 @@ void Stage::pointerDown(float x, float y) {
   DisplayObject* t = hitTest(x, y);
   if (t == nullptr) return;
   pressed_ = t->shared_from_this();
-  if (t->placement_ != nullptr && t->placement_->tapSound >= 0) playSound(t->placement_->tapSound);
+  if (t->placement() != nullptr && t->placement()->tapSound >= 0) playSound(t->placement()->tapSound);
   if (inputMode_ == InputMode::TouchPoint) dispatch(*t, EventKind::TouchBegin, x, y);
   noteChange(frame, cover, x, y);
 }
@@ -727,7 +332,7 @@ void Stage::pointerUp(float x, float y) {
     pressIgnored_ = false;
     return;
   }
-  const int frame = root_->frame_;
+  const int frame = root_->currentFrame();
   const bool cover = ads().view().interstitial;
   if (overlay_ != nullptr && overlay_->pointerUp(x, y)) {
     noteChange(frame, cover, x, y);
@@ -742,7 +347,7 @@ void Stage::pointerUp(float x, float y) {
 }
 
 void Stage::noteChange(int frameBefore, bool coverBefore, float x, float y) {
-  if (root_->frame_ == frameBefore && ads().view().interstitial == coverBefore) return;
+  if (root_->currentFrame() == frameBefore && ads().view().interstitial == coverBefore) return;
   changedUs_ = nowUs_;
   changedX_ = x;
   changedY_ = y;
@@ -763,26 +368,31 @@ bool Stage::keyDown(Key key) {
   return ev.defaultPrevented;
 }
 
-void Stage::onKey(std::string_view handler) {
+void Stage::pressBack() {
+  if (!keyDown(Key::Back)) exitApp();
+}
+
+void Stage::onKey(std::string_view handler) { attach(keyRegs_, EventKind::KeyDown, handler); }
+void Stage::offKey(std::string_view handler) { detach(keyRegs_, EventKind::KeyDown, handler); }
+
+void Stage::attach(Registrations& regs, EventKind kind, std::string_view handler) {
   const HandlerId id = handlerId(handler);
   if (id == kNoHandler) {
     violation(std::string("attaches unknown handler ") + std::string(handler));
     return;
   }
-  keyRegs_.add(EventKind::KeyDown, id);
+  regs.add(kind, id);
 }
 
-void Stage::offKey(std::string_view handler) {
+void Stage::detach(Registrations& regs, EventKind kind, std::string_view handler) {
   const HandlerId id = handlerId(handler);
-  if (id != kNoHandler) keyRegs_.remove(EventKind::KeyDown, id);
+  if (id != kNoHandler) regs.remove(kind, id);
 }
 
 void Stage::deliverTimer(SecondTimer& t) {
   TimerPtr keep = t.shared_from_this();
-  ++t.sent_;
-  t.nextDueUs_ += t.intervalUs_;
-  if (t.repeat_ > 0 && t.sent_ >= t.repeat_) t.running_ = false;
-  t.regs_.collect(EventKind::TimerTick, timerScratch_);
+  t.countTick();
+  t.registrations().collect(EventKind::TimerTick, timerScratch_);
   Event ev;
   ev.kind = EventKind::TimerTick;
   ev.timer = &t;
@@ -790,7 +400,7 @@ void Stage::deliverTimer(SecondTimer& t) {
     if (exited_) break;
     invoke(id, ev, true);
   }
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const TimerPtr& p) { return !p->running_; }),
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const TimerPtr& p) { return !p->running(); }),
                 timers_.end());
 }
 
@@ -807,11 +417,12 @@ DisplayObject& Stage::obj(std::string_view name) {
 DisplayObject* Stage::findShown(std::string_view name) {
   struct Walk {
     static DisplayObject* find(DisplayObject& o, std::string_view name) {
-      for (std::size_t i = o.displayList_.size(); i-- > 0;) {
-        DisplayObject* c = o.displayList_[i];
-        if (!c->onDisplay_ || !c->alive_) continue;
+      const auto& list = o.displayList();
+      for (std::size_t i = list.size(); i-- > 0;) {
+        DisplayObject* c = list[i];
+        if (!c->onDisplay() || !c->live()) continue;
         if (DisplayObject* h = find(*c, name)) return h;
-        if (c->name_ == name) return c;
+        if (c->name() == name) return c;
       }
       return nullptr;
     }
@@ -831,8 +442,8 @@ ObjectPtr Stage::createClip(std::string_view symbol) {
 }
 
 void Stage::removeFromDisplay(DisplayObject& obj) {
-  if (obj.isNull() || !obj.onDisplay_ || obj.parent_ == nullptr) return;
-  obj.parent_->removeChild(obj);
+  if (obj.isNull() || !obj.onDisplay() || obj.parent() == nullptr) return;
+  obj.parent()->removeChild(obj);
 }
 
 bool Stage::boundsOverlap(const DisplayObject& a, const DisplayObject& b) const {
@@ -885,8 +496,8 @@ int Stage::random(int n) {
 void Stage::debug(std::string_view text) { trace("debug").str("text", text).end(); }
 
 void Stage::violation(std::string_view what) {
-  std::string msg = "frame " + std::to_string(root_->frame_);
-  if (!root_->symbol_->scenes.empty()) msg += " (" + root_->currentScene().name + ")";
+  std::string msg = "frame " + std::to_string(root_->currentFrame());
+  if (!root_->symbol().scenes.empty()) msg += " (" + root_->currentScene().name + ")";
   if (!currentHandler_.empty()) msg += ", " + std::string(currentHandler_);
   msg += ": ";
   msg += what;
@@ -895,90 +506,9 @@ void Stage::violation(std::string_view what) {
   violations_.push_back({std::move(msg)});
 }
 
-// ---------------------------------------------------------------------------------------------
-// Trace lines
-
-namespace {
-void appendEscaped(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-}
-
-void appendNumber(std::string& out, double v) {
-  char buf[32];
-  std::to_chars_result r{};
-  if (v == std::floor(v) && std::abs(v) < 1e15)
-    r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-  else
-    r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-}  // namespace
-
 Stage::TraceLine Stage::trace(const char* ev) {
-  if (!tracing()) return {nullptr};
-  traceBuf_.clear();
-  traceBuf_ += "{\"ev\":\"";
-  traceBuf_ += ev;
-  traceBuf_ += "\",\"ms\":";
-  appendNumber(traceBuf_, static_cast<double>(nowUs_ / 1000));
-  traceBuf_ += ",\"frame\":";
-  appendNumber(traceBuf_, root_ ? root_->frame_ : 0);
-  return {this};
-}
-
-Stage::TraceLine& Stage::TraceLine::str(const char* key, std::string_view v) {
-  if (stage == nullptr) return *this;
-  auto& b = stage->traceBuf_;
-  b += ",\"";
-  b += key;
-  b += "\":\"";
-  appendEscaped(b, v);
-  b += '"';
-  return *this;
-}
-
-Stage::TraceLine& Stage::TraceLine::num(const char* key, double v) {
-  if (stage == nullptr) return *this;
-  auto& b = stage->traceBuf_;
-  b += ",\"";
-  b += key;
-  b += "\":";
-  appendNumber(b, v);
-  return *this;
-}
-
-void Stage::TraceLine::end() {
-  if (stage == nullptr) return;
-  stage->traceBuf_ += '}';
-  stage->services_.trace->line(stage->traceBuf_);
+  if (!tracing()) return {};
+  return {traceBuf_, *services_.trace, ev, nowUs_ / 1000, root_ ? root_->currentFrame() : 0};
 }
 
 }  // namespace stage

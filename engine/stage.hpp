@@ -1,9 +1,9 @@
-// Stage runtime: playheads, the display list, handlers, events, timers, sounds and links.
+// Stage runtime: the root timeline, the clock, input and the shared operations. Its parts have files
+// of their own: events.hpp (events, handlers, registrations), display_object.hpp (screen objects and
+// their playheads), timer.hpp, trace_line.hpp; jump targets resolve in model.hpp.
 //
-// [SECTION] Events and handlers
-// [SECTION] DisplayObject: placed and created screen objects, each with its own timeline
-// [SECTION] SecondTimer, Sound, LinkRequest
-// [SECTION] Stage: the root timeline, the clock, input and the shared operations
+// [SECTION] Sound, LinkRequest
+// [SECTION] Stage
 #pragma once
 
 #include <array>
@@ -17,218 +17,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/display_object.hpp"
+#include "engine/events.hpp"
 #include "engine/model.hpp"
 #include "engine/services.hpp"
+#include "engine/timer.hpp"
+#include "engine/trace_line.hpp"
 
 namespace stage {
 
-class DisplayObject;
-class SecondTimer;
-struct ClipClass;
-class Stage;
 class AdService;
 
-// [SECTION] Events and handlers
-
-enum class EventKind : std::uint8_t { TouchBegin, MouseUp, Click, FrameTick, TimerTick, KeyDown, AdEvent };
-const char* eventName(EventKind k);
-
-enum class Key : int { Back = 1, Other = 2 };
-enum class InputMode : std::uint8_t { Mouse, TouchPoint };
-
-struct Event {
-  EventKind kind = EventKind::FrameTick;
-  DisplayObject* target = nullptr;   // input: the hit object; FrameTick: the root
-  DisplayObject* current = nullptr;  // input: the object whose handler runs (bubbling)
-  SecondTimer* timer = nullptr;      // TimerTick
-  Key key = Key::Other;              // KeyDown
-  float x = 0, y = 0;                // input, in stage coordinates
-  std::string_view type, data;       // AdEvent: its kind and data
-
-  void preventDefault() const { defaultPrevented = true; }
-  void stopPropagation() const { propagationStopped = true; }
-  mutable bool defaultPrevented = false;
-  mutable bool propagationStopped = false;
-};
-
-using HandlerId = std::uint32_t;
-constexpr HandlerId kNoHandler = ~HandlerId{0};
-using HandlerFn = std::function<void(const Event&)>;
-
-// One object's handler registrations: at most one per (kind, handler).
-class Registrations {
- public:
-  bool add(EventKind kind, HandlerId id);
-  bool remove(EventKind kind, HandlerId id);
-  bool has(EventKind kind, HandlerId id) const;
-  // Replaces out with the handlers of a kind, in attach order (reuses out's storage).
-  void collect(EventKind kind, std::vector<HandlerId>& out) const {
-    out.clear();
-    for (const auto& r : regs_)
-      if (r.kind == kind) out.push_back(r.id);
-  }
-  std::size_t size() const { return regs_.size(); }
-
- private:
-  struct Reg {
-    EventKind kind;
-    HandlerId id;
-  };
-  std::vector<Reg> regs_;
-};
-
-// A frame number or a label, as a jump names it.
-struct Target {
-  constexpr Target(int f) : frame(f) {}               // NOLINT(google-explicit-constructor)
-  constexpr Target(const char* l) : label(l) {}       // NOLINT(google-explicit-constructor)
-  constexpr Target(std::string_view l) : label(l) {}  // NOLINT(google-explicit-constructor)
-  Target(const std::string& l) : label(l) {}          // NOLINT(google-explicit-constructor)
-  int frame = 0;
-  std::string_view label;
-};
-
-struct Rect {
-  float x = 0, y = 0, w = 0, h = 0;
-  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-  bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-};
-
-// [SECTION] DisplayObject
-
-using ObjectPtr = std::shared_ptr<DisplayObject>;
-
-class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
- public:
-  // Made by the Stage only; a null symbol makes an inert object whose operations do nothing.
-  DisplayObject(Stage* stage, const SymbolDef* symbol, const PlacementDef* placement, ObjectKind kind,
-                std::string name);
-  ~DisplayObject();
-  DisplayObject(const DisplayObject&) = delete;
-  DisplayObject& operator=(const DisplayObject&) = delete;
-
-  const std::string& name() const { return name_; }
-  ObjectKind kind() const { return kind_; }
-  const SymbolDef& symbol() const { return *symbol_; }
-  const PlacementDef* placement() const { return placement_; }
-  DisplayObject* parent() const { return parent_; }
-  bool isNull() const { return symbol_ == nullptr || stage_ == nullptr; }
-  std::uint64_t serial() const { return serial_; }
-
-  // Geometry, in the parent's coordinates; y grows downward.
-  float x() const { return x_; }
-  float y() const { return y_; }
-  float width() const { return w_; }
-  float height() const { return h_; }
-  void setX(float v);
-  void setY(float v);
-  void setWidth(float v);
-  void setHeight(float v);
-  Rect stageBounds() const;
-
-  // How it is drawn, from its keys: alpha, rotation (degrees about its centre), tint; and the part of
-  // its size that comes from keyed scale (drawing stretches cached art by it).
-  float alpha() const { return alpha_; }
-  float rotation() const { return rotate_; }
-  Color tint() const { return tint_; }
-  float keyScaleX() const { return keyScaleX_; }
-  float keyScaleY() const { return keyScaleY_; }
-
-  bool tapEnabled() const { return tapEnabled_; }
-  void setTapEnabled(bool on) { tapEnabled_ = on; }
-
-  // On the display: not taken off, and every parent on the display too.
-  bool shown() const;
-  bool onDisplay() const { return onDisplay_; }
-  bool live() const { return alive_; }  // false once its parent's playhead left its run
-
-  // TextLabel
-  const std::string& text() const { return text_; }
-  void setText(std::string_view t);
-
-  // Own timeline (clips; the root has scenes).
-  void playFrom(Target t, std::string_view scene = {});
-  void stopAt(Target t, std::string_view scene = {});
-  void play();
-  void stop();
-  int currentFrame() const { return frame_; }
-  bool isPlaying() const { return playing_; }
-  const SceneDef& currentScene() const;
-  int frameOfLabel(std::string_view label) const;  // 0 if none, any scene
-  bool frameHasLabel(std::string_view label) const;
-
-  // Handlers; named, de-duplicated per event kind.
-  void on(EventKind kind, std::string_view handler);
-  void off(EventKind kind, std::string_view handler);
-  const Registrations& registrations() const { return regs_; }
-
-  // Children: placed ones by depth, then created ones in the order they were added.
-  DisplayObject* child(std::string_view name) const;  // placed on the current frame, shown or not
-  void addChild(const ObjectPtr& obj);                // on top of everything shown in this object
-  void removeChild(DisplayObject& obj);               // takes it off the display
-  const std::vector<DisplayObject*>& displayList() const { return displayList_; }
-  std::uint32_t displayVersion() const { return displayVersion_; }
-
- private:
-  friend class Stage;
-  void rebuildDisplayList();
-  void followKeys(int parentFrame);
-  void takeGeometry();  // code set the geometry: keys stop moving and sizing it
-
-  Stage* stage_;
-  const SymbolDef* symbol_;
-  const PlacementDef* placement_;
-  ObjectKind kind_;
-  std::string name_;
-  std::uint64_t serial_ = 0;
-  DisplayObject* parent_ = nullptr;
-  float x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-  bool tapEnabled_ = true;
-  bool geometryFromKeys_ = true;
-  float alpha_ = 1, rotate_ = 0, keyScaleX_ = 1, keyScaleY_ = 1;
-  Color tint_;
-  bool onDisplay_ = true;
-  bool alive_ = true;  // false once its frame run is left
-  std::string text_;
-
-  int frame_ = 1;
-  bool playing_ = true;
-  std::uint64_t shownFrom_ = 0;   // first interval whose picture shows the current frame
-  std::uint64_t advancedAt_ = 0;  // interval that last advanced it
-  std::uint64_t jumps_ = 0;       // counts frame entries, so a caller sees a nested jump
-  const ClipClass* class_ = nullptr;
-  bool isRoot_ = false;
-
-  Registrations regs_;
-  std::vector<ObjectPtr> placed_;   // by child placement index; null when not on this frame
-  std::vector<ObjectPtr> created_;  // added by code
-  std::vector<DisplayObject*> displayList_;
-  std::uint32_t displayVersion_ = 0;
-};
-
-// [SECTION] SecondTimer, Sound, LinkRequest
-
-class SecondTimer : public std::enable_shared_from_this<SecondTimer> {
- public:
-  SecondTimer(Stage& stage, int intervalMs, int repeatCount);
-  void start();
-  bool running() const { return running_; }
-  int ticksSent() const { return sent_; }
-  int repeatCount() const { return repeat_; }
-  void on(std::string_view handler);   // TimerTick
-  void off(std::string_view handler);  // does not stop the timer
-  const Registrations& registrations() const { return regs_; }
-
- private:
-  friend class Stage;
-  Stage* stage_;
-  int intervalUs_;
-  int repeat_;
-  int sent_ = 0;
-  bool running_ = false;
-  std::int64_t nextDueUs_ = 0;
-  Registrations regs_;
-};
-using TimerPtr = std::shared_ptr<SecondTimer>;
+// [SECTION] Sound, LinkRequest
 
 struct SoundChannel {
   int id = 0;
@@ -250,12 +50,6 @@ using SoundPtr = std::shared_ptr<Sound>;
 
 struct LinkRequest {
   std::string url;
-};
-
-// Code bound to a symbol (its class): run on creation and when its own playhead enters a frame.
-struct ClipClass {
-  std::function<void(DisplayObject&)> onCreate;
-  std::unordered_map<int, std::function<void(DisplayObject&)>> frameScripts;
 };
 
 // [SECTION] Stage
@@ -331,6 +125,7 @@ class Stage {
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
   bool keyDown(Key key);  // true when a handler prevented the key's default action
+  void pressBack();       // the back key: its handlers, then (unless one prevented it) the app closes
   void setInputMode(InputMode m) { inputMode_ = m; }
   InputMode inputMode() const { return inputMode_; }
   DisplayObject* hitTest(float x, float y);  // null off the stage
@@ -382,7 +177,7 @@ class Stage {
 
   // Trace helpers (no-ops without a sink).
   bool tracing() const { return services_.trace != nullptr; }
-  struct TraceLine;
+  using TraceLine = stage::TraceLine;
   TraceLine trace(const char* ev);
 
  private:
@@ -395,20 +190,31 @@ class Stage {
     HandlerFn fn;
   };
 
+  // For objects and timers: attaching by name, creation, frame entries and the root's fields.
+  void attach(Registrations& regs, EventKind kind, std::string_view handler);
+  void detach(Registrations& regs, EventKind kind, std::string_view handler);
+  void addTimer(TimerPtr t) { timers_.push_back(std::move(t)); }
   ObjectPtr instantiate(const PlacementDef& p, DisplayObject* parent);
   ObjectPtr makeObject(const SymbolDef& sym, const PlacementDef* p, ObjectKind kind, std::string name,
                        DisplayObject* parent);
-  void jump(DisplayObject& o, Target t, std::string_view scene, bool play, const char* op);
-  void enterFrame(DisplayObject& o, int frame, bool play);
-  void syncChildren(DisplayObject& o);
-  void applyKeys(DisplayObject& o);
-  void releaseObject(DisplayObject& o);
+  bool beginEntry(int frame) {  // false past the jump-depth guard
+    if (jumpDepth_ >= kMaxJumpDepth) return entriesTooDeep(frame);
+    ++jumpDepth_;
+    return true;
+  }
+  bool entriesTooDeep(int frame);
+  void endEntry() { --jumpDepth_; }
+  std::uint64_t epoch() const { return epoch_; }
+  void structureChanged() { ++structureVersion_; }
+  void setField(int field, DisplayObject* o) { fields_[field] = o; }
+  void clearField(int field, const DisplayObject* o) {
+    if (fields_[field] == o) fields_[field] = nullptr;
+  }
   void runInterval();
   bool advanceClips(DisplayObject& parent, std::uint32_t rootVersionAtStart);
-  void advanceOne(DisplayObject& o);
   void dispatch(DisplayObject& target, EventKind kind, float x, float y);
-  void playFrameSounds(const DisplayObject& o);
   void runCreateHook(DisplayObject& o);
+  void runClassScript(DisplayObject& o, int frame, const std::function<void(DisplayObject&)>& fn);
   void runScript(int frame);
   void invoke(HandlerId id, const Event& ev, bool traced);
   void deliverTimer(SecondTimer& t);
@@ -449,6 +255,7 @@ class Stage {
   std::uint64_t epoch_ = 1;     // the interval whose picture will show what happens now
   std::uint64_t nextSerial_ = 1;
   std::uint32_t structureVersion_ = 0;
+  static constexpr int kMaxJumpDepth = 64;
   int jumpDepth_ = 0;
   bool inEvent_ = false;
 
@@ -467,14 +274,6 @@ class Stage {
   bool echoViolations_ = true;
   std::string traceBuf_;
   int lastChannel_ = 0;
-};
-
-// Builds one trace line in a reused buffer: trace("sound").str("name", n).end().
-struct Stage::TraceLine {
-  Stage* stage;  // null when not tracing
-  TraceLine& str(const char* key, std::string_view v);
-  TraceLine& num(const char* key, double v);
-  void end();
 };
 
 }  // namespace stage

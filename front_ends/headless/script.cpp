@@ -136,10 +136,6 @@ ScriptResult parseScript(std::istream& in, std::vector<Command>& out, const std:
   return {};
 }
 
-void pressBack(Stage& stage) {
-  if (!stage.keyDown(Key::Back)) stage.exitApp();
-}
-
 namespace {
 
 std::string check(Stage& st, const Command& c) {
@@ -225,7 +221,7 @@ ScriptResult runCommand(Stage& st, const Command& c, const CommandHook& hook, fl
     press(c.x, c.y);
     st.pointerUp(c.x, c.y);
   } else if (c.verb == "key") {
-    pressBack(st);
+    st.pressBack();
   } else if (c.verb == "close-ad") {
     const AdView v = st.ads().view();
     if (!v.interstitial) return {1, "no interstitial covers the app"};

@@ -44,7 +44,4 @@ using CommandHook = std::function<bool(Stage&, const Command&, std::string& erro
 ScriptResult runScript(Stage& stage, const std::vector<Command>& commands, const std::string& scriptName,
                        const CommandHook& hook = {});
 
-// The back key's default action, when no handler prevents it: the app is closed.
-void pressBack(Stage& stage);
-
 }  // namespace stage::headless

@@ -180,7 +180,7 @@ class Window final : public cli::WindowFrontEnd {
       case SDL_KEYDOWN:
         if (e.key.repeat == 0 &&
             (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-          headless::pressBack(stage);
+          stage.pressBack();
         break;
       // One pointer at a time: a second finger, or the mouse while a finger is down, is ignored.
       case SDL_MOUSEBUTTONDOWN:

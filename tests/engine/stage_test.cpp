@@ -370,6 +370,11 @@ TEST(StageKeys, BackKeyHandlersPreventTheDefaultAndStopTheEvent) {
   EXPECT_TRUE(t.log.empty()) << "stopped before the second handler";
   EXPECT_FALSE(t->keyDown(Key::Other));
   EXPECT_EQ(t.log, std::vector<std::string>{"other"});
+  t->pressBack();
+  EXPECT_FALSE(t->exited()) << "a handler prevented the back key's default";
+  t->offKey("onKeyDown");
+  t->pressBack();
+  EXPECT_TRUE(t->exited()) << "nothing prevented it: the app closes";
 }
 
 TEST(StageIdentity, AnObjectLivesThroughItsRunAndIsNewWhenTheRunIsEnteredAgain) {
@@ -462,6 +467,19 @@ TEST(StageClips, ClassScriptsRunOnTheirOwnFramesAndCanMoveTheTimeline) {
   EXPECT_EQ(s.currentFrame(), 15);
   EXPECT_FALSE(s.isPlaying());
   EXPECT_EQ(t.handlersRun().back(), "frame12") << "frame 15 played the menu again";
+  EXPECT_TRUE(t->violations().empty());
+}
+
+TEST(StageClips, AClassScriptThatJumpsTheTimelineOffItsClipsRunReleasesTheClipSafely) {
+  Timeline t;
+  stage::ClipClass talk;
+  talk.frameScripts[2] = [&](stage::DisplayObject&) { t->root().stopAt(1, "quis"); };
+  t->bindClipClass("talker", talk);
+  t->start();
+  t->root().stopAt(1, "fathah");  // makes karakter, a talker, whose only holder is the timeline
+  t->advanceFrames(2);            // its frame 1 is shown, then its frame 2 jumps the timeline away
+  EXPECT_EQ(t.frame(), 31);
+  EXPECT_EQ(t->findShown("karakter"), nullptr);
   EXPECT_TRUE(t->violations().empty());
 }
 
