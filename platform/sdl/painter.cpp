@@ -13,7 +13,9 @@ namespace stage::sdl {
 namespace {
 
 constexpr int kMaxTextureSide = 4096;
-constexpr std::size_t kArtBudgetBytes = 256u << 20;  // past this, art no object shows is let go
+// Rasterised art kept by default: the looks a screen shows and those it showed last, so going back
+// and forth is quick while a long session holds no more.
+constexpr std::size_t kArtBudgetBytes = 16u << 20;
 
 // Keyed scale near 1 stretches the art drawn at the object's own size; beyond, art is drawn again at
 // steps of a half octave, so an animated zoom stays sharp without rasterising every frame.
@@ -58,6 +60,7 @@ struct Painter::Art {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   bool opaque = false;
+  std::uint64_t shown = 0;  // the last frame it was shown
   ~Art() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
   }
@@ -74,7 +77,8 @@ View fitStage(int outW, int outH, int stageW, int stageH) {
   return v;
 }
 
-Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(&fonts) {
+Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
+    : renderer_(renderer), fonts_(&fonts), artBudget_(kArtBudgetBytes) {
   quads_.reserve(512);
   drawn_.reserve(512);
   seen_.reserve(512);
@@ -189,7 +193,9 @@ void Painter::emit(DisplayObject& o, const Affine& m, float rasterSx, float rast
     if (s.usesText) s.text = o.text();
     s.art = artFor(sym, &o, mask, w, h);
   }
-  if (s.art && s.art->texture != nullptr) pushQuad(*s.art, sym, m, alpha, tint);
+  if (!s.art) return;
+  s.art->shown = frame_;
+  if (s.art->texture != nullptr) pushQuad(*s.art, sym, m, alpha, tint);
 }
 
 // A look stretched over a stage rectangle, above everything the stage shows: the ads.
@@ -205,6 +211,7 @@ void Painter::overlay(const SymbolDef* sym, const Rect& r, const Affine& m) {
       if (shownOn(sym->look[i], 1)) mask[i / 64] |= std::uint64_t{1} << (i % 64);
     last = artFor(*sym, nullptr, mask, w, h);
   }
+  last->shown = frame_;
   if (last->texture == nullptr) return;
   const Affine local{m.a * sx, m.b * sx, m.c * sy, m.d * sy, m.a * r.x + m.c * r.y + m.tx, m.b * r.x + m.d * r.y + m.ty};
   pushQuad(*last, *sym, local, 1, Tint{});
@@ -339,15 +346,21 @@ void Painter::sweep() {
   // Objects that left the display give up what they showed; art nobody shows goes past the budget.
   if (seen_.size() > seenThisFrame_)
     for (auto it = seen_.begin(); it != seen_.end();) it = it->second.frame == frame_ ? std::next(it) : seen_.erase(it);
-  if (artBytes_ > kArtBudgetBytes)
-    for (auto it = art_.begin(); it != art_.end();) {
-      if (it->second.use_count() == 1) {
-        artBytes_ -= static_cast<std::size_t>(it->second->w) * it->second->h * 4;
-        it = art_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+  // Only new art can push it over; while what is shown alone passes the budget, nothing is scanned again.
+  if (artBytes_ <= artBudget_ || artBytes_ == sweptBytes_) return;
+  // Least recently shown first, until the art fits the budget again.
+  evictScratch_.clear();
+  for (const auto& [key, art] : art_)
+    if (art.use_count() == 1) evictScratch_.emplace_back(art->shown, &key);
+  std::sort(evictScratch_.begin(), evictScratch_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [shown, key] : evictScratch_) {
+    if (artBytes_ <= artBudget_) break;
+    const auto it = art_.find(*key);
+    artBytes_ -= static_cast<std::size_t>(it->second->w) * it->second->h * 4;
+    art_.erase(it);
+  }
+  sweptBytes_ = artBytes_;
 }
 
 void Painter::damage(const Quad& q, const View& view) {
@@ -407,9 +420,11 @@ void Painter::drawQuad(const Quad& q, bool upright) {
 void Painter::draw(const View& view, bool full) {
   const SDL_Rect stageRect{static_cast<int>(view.x), static_cast<int>(view.y), view.width, view.height};
   SDL_RenderSetClipRect(renderer_, nullptr);
+  wholeOutput_ = false;
   if (full) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    wholeOutput_ = true;
     if (stageRect.x > 0 || stageRect.y > 0 || stageRect.w < outW || stageRect.h < outH) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);

@@ -57,6 +57,16 @@ class Painter {
 
   std::size_t rasterised() const { return rasterised_; }  // looks rasterised so far
   std::size_t cached() const { return art_.size(); }
+  std::size_t cachedBytes() const { return artBytes_; }
+  // Past this many bytes of rasterised art, the art shown longest ago that no object shows goes.
+  void setArtBudget(std::size_t bytes) { artBudget_ = bytes; }
+
+  // Where the last paint drew, in output pixels; `wholeOutput` when it cleared the letterbox bars too.
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  const std::vector<Box>& drawnBoxes() const { return damage_; }
+  bool drewWholeOutput() const { return wholeOutput_; }
 
  private:
   struct Art;
@@ -110,10 +120,10 @@ class Painter {
   std::size_t artBytes_ = 0;
   std::unordered_map<std::string, SDL_Surface*> images_;
   std::vector<Quad> quads_, drawn_;
-  struct Box {
-    int x0, y0, x1, y1;
-  };
   std::vector<Box> damage_;
+  bool wholeOutput_ = false;
+  std::size_t artBudget_, sweptBytes_ = 0;
+  std::vector<std::pair<std::uint64_t, const std::string*>> evictScratch_;
   View drawnView_;
   bool drewOnce_ = false;
   std::string keyScratch_;
