@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -44,6 +45,19 @@ std::string openGlRenderer() {
   return name;
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// Without a render node there is no GPU, and the probe's software OpenGL would cost start-up time
+// and memory it never gives back.
+bool gpuRenderNode() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+#else
+bool gpuRenderNode() { return true; }
+#endif
+
 bool softwareGl(const std::string& renderer) {
   for (const char* s : {"llvmpipe", "softpipe", "swrast", "software", "Software"})
     if (renderer.find(s) != std::string::npos) return true;
@@ -62,6 +76,7 @@ Present choosePresent(std::string& why) {
   if (forced != nullptr && std::strcmp(forced, "gpu") == 0) return why = "forced by HIJAIYAH_PRESENT", Present::Gpu;
   if (forced != nullptr && std::strcmp(forced, "surface") == 0)
     return why = "forced by HIJAIYAH_PRESENT", Present::Surface;
+  if (!gpuRenderNode()) return why = "no GPU render node", Present::Surface;
   const std::string gl = openGlRenderer();
   if (gl.empty()) return why = "no OpenGL", Present::Surface;
   if (softwareGl(gl)) return why = "OpenGL is software: " + gl, Present::Surface;
