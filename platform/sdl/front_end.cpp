@@ -152,6 +152,7 @@ class Window final : public cli::WindowFrontEnd {
     }
     fonts_ = std::make_unique<Fonts>(FontFiles::fromBuild());
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+    if (mode_ == Present::Surface) painter_->drawInto([w = window_] { return SDL_GetWindowSurface(w); });
     painter_->useAdLooks(def);
     sound_ = std::make_unique<MixerSound>();
     sound_->open(def);
