@@ -61,12 +61,25 @@ click() {  # window, stage x, stage y
 }
 
 declare -A R  # results by "who,figure"
+# The median of three starts to the first frame; each program started is stopped again.
+first_median() {  # title command...
+  local title=$1 line pid ms all=()
+  shift
+  for _ in 1 2 3; do
+    line=$("$first_frame" "$title" 30 -- "$@" 2>/dev/null)
+    read -r pid ms <<<"$line"
+    kill "$pid" 2>/dev/null
+    wait_gone "$pid"
+    all+=("$ms")
+  done
+  printf '%s\n' "${all[@]}" | sort -n | sed -n 2p
+}
+wait_gone() { for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; }
 measure_app() {  # name binary
   local name=$1 bin=$2 trace="$tmp/$1.jsonl" line pid ms wid
   line=$("$first_frame" Hijaiyah 30 -- "$bin" --assets "$assets" --trace "$trace" 2>"$tmp/$name.err")
   read -r pid ms <<<"$line"
   pids+=("$pid")
-  R[$name,first]=$ms
   wid=$(xdotool search --onlyvisible --name '^Hijaiyah$' | head -n 1)
   for visit in 1 2 3 4 5; do
     wait_trace "$trace" '"frame":125' 20 || { echo "$name: the title never came"; return; }
@@ -97,7 +110,9 @@ measure_app() {  # name binary
     click "$wid" 120 1170
   done
   kill "$pid" 2>/dev/null
+  wait_gone "$pid"
   head -n 3 "$tmp/$name.err" | sed "s/^/  $name: /"
+  R[$name,first]=$(first_median Hijaiyah "$bin" --assets "$assets")
 }
 
 measure_love() {
@@ -105,11 +120,12 @@ measure_love() {
   line=$("$first_frame" Balloons 30 -- love "$here/love_balloons" 2>/dev/null)
   read -r pid ms <<<"$line"
   pids+=("$pid")
-  R[love,first]=$ms
   sleep 2
   R[love,cpu]=$(cpu_pct "$pid" 4)
   R[love,mem]=$(rss_mb "$pid")
   kill "$pid" 2>/dev/null
+  wait_gone "$pid"
+  R[love,first]=$(first_median Balloons love "$here/love_balloons")
 }
 
 if command -v love >/dev/null; then measure_love; else echo "window bench: love is missing; LÖVE's column stays empty"; fi
@@ -127,7 +143,7 @@ echo
 echo "window bench under Xvfb, 800 x 1280: figure, LÖVE 11.4, then per build: value (ratio to target; <= 1 meets it)"
 row() {  # label love-value target key
   local out
-  out=$(printf '%-34s %8s' "$1" "$2")
+  out=$(printf '%-40s %8s' "$1" "$2")
   for who in app other; do
     [ "$who" = other ] && [ -z "$other" ] && continue
     local v=${R[$who,$4]:-}
@@ -135,8 +151,8 @@ row() {  # label love-value target key
   done
   echo "$out   target $3"
 }
-echo "$(printf '%-34s %8s' figure love)  this build$([ -n "$other" ] && echo "            $other")"
-row "start to first frame, ms" "${lf:--}" "$first_target" first
+echo "$(printf '%-40s %8s' figure love)  this build$([ -n "$other" ] && echo "            $other")"
+row "start to first frame, ms (median of 3)" "${lf:--}" "$first_target" first
 for s in title menu bubble; do
   row "RssAnon $s, 1st visit, MB" "${R[love,mem]:--}" 32 "mem_${s}_1"
   row "RssAnon $s, 5th visit, MB" "" 32 "mem_${s}_5"
