@@ -66,6 +66,11 @@ first_median() {  # title command...
   local title=$1 line pid ms all=()
   shift
   for _ in 1 2 3; do
+    # The last one's window must be gone, or it would be taken for the new one's.
+    for _ in $(seq 50); do
+      xdotool search --name "^$title\$" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
     line=$("$first_frame" "$title" 30 -- "$@" 2>/dev/null)
     read -r pid ms <<<"$line"
     kill "$pid" 2>/dev/null
