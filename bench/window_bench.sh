@@ -14,7 +14,7 @@ tmp=$(mktemp -d)
 xpid=""
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
   rm -rf "$tmp"
 }
@@ -73,13 +73,18 @@ first_median() {  # title command...
     done
     line=$("$first_frame" "$title" 30 -- "$@" 2>/dev/null)
     read -r pid ms <<<"$line"
-    kill "$pid" 2>/dev/null
-    wait_gone "$pid"
+    stop "$pid"
     all+=("$ms")
   done
   printf '%s\n' "${all[@]}" | sort -n | sed -n 2p
 }
-wait_gone() { for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; }
+# Asked to end, then made to: LÖVE does not end on SIGTERM.
+stop() {
+  kill "$1" 2>/dev/null
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+}
 measure_app() {  # name binary
   local name=$1 bin=$2 trace="$tmp/$1.jsonl" line pid ms wid
   line=$("$first_frame" Hijaiyah 30 -- "$bin" --assets "$assets" --trace "$trace" 2>"$tmp/$name.err")
@@ -114,8 +119,7 @@ measure_app() {  # name binary
     : >"$trace"
     click "$wid" 120 1170
   done
-  kill "$pid" 2>/dev/null
-  wait_gone "$pid"
+  stop "$pid"
   head -n 3 "$tmp/$name.err" | sed "s/^/  $name: /"
   R[$name,first]=$(first_median Hijaiyah "$bin" --assets "$assets")
 }
@@ -128,8 +132,7 @@ measure_love() {
   sleep 2
   R[love,cpu]=$(cpu_pct "$pid" 4)
   R[love,mem]=$(rss_mb "$pid")
-  kill "$pid" 2>/dev/null
-  wait_gone "$pid"
+  stop "$pid"
   R[love,first]=$(first_median Balloons love "$here/love_balloons")
 }
 
