@@ -52,6 +52,11 @@ Step parseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--ad-fill", fill, "whether ad requests fill (never: every load fails; default always)")
       ->check(CLI::IsMember({"always", "never"}))
       ->option_text("always|never");
+  cli.add_option("--present", o.present,
+                 "how the window shows its frames (default auto: the window's own surface "
+                 "where OpenGL is software or missing, else the GPU)")
+      ->check(CLI::IsMember({"auto", "gpu", "surface"}))
+      ->option_text("auto|gpu|surface");
   std::vector<std::string> shot;
   cli.add_option("--screenshot-at", shot, "run headless for FRAME intervals, write the picture to FILE (PNG), exit")
       ->expected(2)
@@ -141,7 +146,7 @@ struct Run {
   std::unique_ptr<headless::FileTrace> trace;
   SeededRandom random{0};
   std::unique_ptr<AdService> ads;
-  std::unique_ptr<WindowFrontEnd> window;
+  std::unique_ptr<Device> window;
 };
 
 Step wire(const Options& o, const Wiring& w, const StageDef& def, Run& r, Stage::Services& services) {
@@ -156,9 +161,9 @@ Step wire(const Options& o, const Wiring& w, const StageDef& def, Run& r, Stage:
   services.ads = r.ads.get();
   if (o.headless) return std::nullopt;
   if (!w.window) return Stop{kExitUsage, "hijaiyah: this build has no window front end; run it with --headless"};
-  r.window = w.window();
   std::string error;
-  if (!r.window->open(o, def, error)) return Stop{kExitFailed, "hijaiyah: " + error};
+  r.window = w.window(o, def, error);
+  if (!r.window) return Stop{kExitFailed, "hijaiyah: " + error};
   services.sound = r.window->sound();
   services.links = r.window->links();
   return std::nullopt;

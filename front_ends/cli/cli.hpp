@@ -11,6 +11,7 @@
 
 #include "engine/ads.hpp"
 #include "engine/app_host.hpp"
+#include "engine/device.hpp"
 #include "engine/stage.hpp"
 #include "front_ends/headless/script.hpp"
 
@@ -32,28 +33,14 @@ struct Options {
   std::string assets;
   int screenshotAt = -1;  // --screenshot-at: after this many intervals, headless, write the picture
   std::string screenshotFile;
-  bool adsSupported = true;  // --ads supported|unsupported
-  bool adFill = true;        // --ad-fill always|never
+  bool adsSupported = true;      // --ads supported|unsupported
+  bool adFill = true;            // --ad-fill always|never
+  std::string present = "auto";  // --present auto|gpu|surface: how the window shows its frames
 };
 
-// A real device: opened before the stage is built (it provides sound and links), then runs the
-// stage until the app exits.
-class WindowFrontEnd {
- public:
-  virtual ~WindowFrontEnd() = default;
-  virtual bool open(const Options& o, const StageDef& def, std::string& error) = 0;
-  virtual SoundOutput* sound() = 0;
-  virtual LinkOpener* links() = 0;
-  virtual int run(Stage& stage) = 0;  // the exit status
-};
-using WindowFactory = std::function<std::unique_ptr<WindowFrontEnd>()>;
-
-// What the window front end adds: itself and its screenshot command. (Leaves with the window's interface.)
-struct Extensions {
-  WindowFactory window;
-  std::vector<std::string> scriptVerbs;
-  headless::CommandHook scriptHook;
-};
+// Opens the window for a run: the device whose sound and links the stage uses and that runs it, or
+// null with the reason in error.
+using WindowFactory = std::function<std::unique_ptr<Device>(const Options&, const StageDef&, std::string& error)>;
 
 // The ad service for a run, made from its options (--ads, --ad-fill).
 using AdFactory = std::function<std::unique_ptr<AdService>(const Options&)>;

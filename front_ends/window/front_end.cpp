@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "front_ends/headless/script.hpp"
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "front_ends/window/offscreen.hpp"
 #include "front_ends/window/painter.hpp"
 #include "front_ends/window/sound.hpp"
@@ -20,7 +28,59 @@ namespace {
 // instead of running every interval it missed at once.
 constexpr std::int64_t kMaxCatchUpUs = 250'000;
 
-class Window final : public cli::WindowFrontEnd {
+// The OpenGL renderer's name, from a context on a hidden window; empty when there is no OpenGL.
+std::string openGlRenderer() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return "";
+  std::string name;
+  if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* r = get(kGlRenderer)) name = reinterpret_cast<const char*>(r);
+    SDL_GL_DeleteContext(gl);
+  }
+  SDL_DestroyWindow(probe);
+  return name;
+}
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// Without a render node there is no GPU, and the probe's software OpenGL would cost start-up time
+// and memory it never gives back.
+bool gpuRenderNode() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+#else
+bool gpuRenderNode() { return true; }
+#endif
+
+bool softwareGl(const std::string& renderer) {
+  for (const char* s : {"llvmpipe", "softpipe", "swrast", "software", "Software"})
+    if (renderer.find(s) != std::string::npos) return true;
+  return false;
+}
+
+// How frames reach the screen, chosen once at start. `Gpu`: the accelerated renderer draws into a
+// canvas texture that is copied to the window. `Surface`: SDL's software renderer draws straight into
+// the window's own pixels, and only the boxes that changed are pushed to the display; where OpenGL
+// is itself software, compositing a whole window texture every frame is what costs.
+enum class Present { Gpu, Surface };
+
+// A forced choice stands; otherwise (auto) the surface unless the OpenGL is a GPU's.
+Present choosePresent(Presentation asked, std::string& why) {
+  if (asked == Presentation::Gpu) return why = "forced by --present gpu", Present::Gpu;
+  if (asked == Presentation::Surface) return why = "forced by --present surface", Present::Surface;
+  if (!gpuRenderNode()) return why = "no GPU render node", Present::Surface;
+  const std::string gl = openGlRenderer();
+  if (gl.empty()) return why = "no OpenGL", Present::Surface;
+  if (softwareGl(gl)) return why = "OpenGL is software: " + gl, Present::Surface;
+  return why = "OpenGL: " + gl, Present::Gpu;
+}
+
+class Window final : public Device {
  public:
   ~Window() override {
     painter_.reset();
@@ -32,8 +92,13 @@ class Window final : public cli::WindowFrontEnd {
     if (window_ != nullptr) SDL_Quit();
   }
 
-  bool open(const cli::Options&, const StageDef& def, std::string& error) override {
+  bool open(const StageDef& def, Presentation presentation, std::string& error) {
     def_ = &def;
+#if defined(__GLIBC__)
+    // Art and decoded sounds are large blocks made and let go as screens change; given back to the
+    // system when freed, they leave no holes in the heap, so memory stays flat over a long session.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
     // One tap per touch or click: SDL must not make mouse events from touches, nor the reverse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -64,9 +129,17 @@ class Window final : public cli::WindowFrontEnd {
     SDL_GetDisplayUsableBounds(0, &usable);
     const int h = std::max(160, std::min(def.height, usable.h * 92 / 100));
     const int w = h * def.width / def.height;
+    std::string why;
+    mode_ = choosePresent(presentation, why);
+    // The window's surface must be the display's own shared image, not a texture SDL composites.
+    if (mode_ == Present::Surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("Hijaiyah", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_ != nullptr)
+      renderer_ = SDL_CreateRenderer(window_, -1, mode_ == Present::Surface ? SDL_RENDERER_SOFTWARE : 0);
+    std::cerr << "hijaiyah: presenting "
+              << (mode_ == Present::Surface ? "changed boxes of the window surface" : "through the GPU renderer")
+              << " (" << why << ")\n";
     if (renderer_ == nullptr) {
       error = std::string("no window could be opened (") + SDL_GetError() + ")" + headless;
       if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -76,6 +149,7 @@ class Window final : public cli::WindowFrontEnd {
     }
     fonts_ = std::make_unique<Fonts>(FontFiles::fromBuild());
     painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+    if (mode_ == Present::Surface) painter_->drawInto([w = window_] { return SDL_GetWindowSurface(w); });
     painter_->useAdLooks(def);
     sound_ = std::make_unique<MixerSound>();
     sound_->open(def);
@@ -119,9 +193,38 @@ class Window final : public cli::WindowFrontEnd {
   }
 
  private:
+  void present(Stage& stage, bool exposed) {
+    if (mode_ == Present::Surface) {
+      presentSurface(stage, exposed);
+      return;
+    }
+    presentGpu(stage, exposed);
+  }
+
+  // The window surface keeps its pixels until it is resized, so a frame draws and pushes only the
+  // boxes that changed; an exposed window gets the same pixels again.
+  void presentSurface(Stage& stage, bool exposed) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool fresh = w != canvasW_ || h != canvasH_ || resized_;
+    canvasW_ = w;
+    canvasH_ = h;
+    resized_ = false;
+    const bool drew = painter_->paint(stage.root(), view(), fresh, true, stage.ads().view());
+    if (!drew && !exposed) return;
+    SDL_RenderFlush(renderer_);
+    if (exposed || painter_->drewWholeOutput()) {
+      SDL_UpdateWindowSurface(window_);
+      return;
+    }
+    rects_.clear();
+    for (const Painter::Box& b : painter_->drawnBoxes()) rects_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+
   // The frame is painted into a canvas texture that keeps its pixels, so a frame redraws only what
   // changed; the canvas then goes to the window. A renderer without target textures gets whole frames.
-  void present(Stage& stage, bool exposed) {
+  void presentGpu(Stage& stage, bool exposed) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     bool fresh = false;
@@ -175,6 +278,7 @@ class Window final : public cli::WindowFrontEnd {
         stage.exitApp();
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
         return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                e.window.event == SDL_WINDOWEVENT_RESTORED;
       case SDL_KEYDOWN:
@@ -222,6 +326,9 @@ class Window final : public cli::WindowFrontEnd {
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   bool lostTargets_ = false;
+  Present mode_ = Present::Gpu;
+  bool resized_ = false;
+  std::vector<SDL_Rect> rects_;
   std::unique_ptr<MixerSound> sound_;
   BrowserLinks links_;
   bool mouse_ = false, finger_ = false;
@@ -230,28 +337,22 @@ class Window final : public cli::WindowFrontEnd {
 
 }  // namespace
 
-cli::Extensions extensions() {
-  cli::Extensions ext;
-  ext.window = [] { return std::make_unique<Window>(); };
-  ext.scriptVerbs = {"screenshot FILE"};
-  // One offscreen renderer for a run's screenshots, made at the first.
-  auto offscreen = std::make_shared<std::unique_ptr<Offscreen>>();
-  ext.scriptHook = [offscreen](Stage& st, const headless::Command& c, std::string& error) {
-    if (c.verb != "screenshot") return false;
-    if (c.args.size() != 1) {
-      error = "screenshot takes one file name";
-      return true;
-    }
-    if (!*offscreen) {
-      *offscreen = std::make_unique<Offscreen>(st.def().width, st.def().height);
-      if ((*offscreen)->ok()) (*offscreen)->painter().useAdLooks(st.def());
-    }
-    Offscreen& o = **offscreen;
-    o.paint(st.root(), true, st.ads().view());
-    o.savePng(c.args[0], error);
-    return true;
-  };
-  return ext;
+std::unique_ptr<Device> openWindow(const StageDef& def, Presentation presentation, std::string& error) {
+  auto w = std::make_unique<Window>();
+  if (!w->open(def, presentation, error)) return nullptr;
+  return w;
+}
+
+Screenshots::Screenshots() = default;
+Screenshots::~Screenshots() = default;
+
+bool Screenshots::take(Stage& st, const std::string& file, std::string& error) {
+  if (!offscreen_) {
+    offscreen_ = std::make_unique<Offscreen>(st.def().width, st.def().height);
+    if (offscreen_->ok()) offscreen_->painter().useAdLooks(st.def());
+  }
+  offscreen_->paint(st.root(), true, st.ads().view());
+  return offscreen_->savePng(file, error);
 }
 
 }  // namespace stage::sdl

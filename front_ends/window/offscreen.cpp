@@ -10,6 +10,7 @@ Offscreen::Offscreen(int width, int height, FontFiles fonts) : width_(width), he
   if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   fonts_ = std::make_unique<Fonts>(std::move(fonts));
   if (renderer_ != nullptr) painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+  if (painter_) painter_->drawInto([s = surface_] { return s; });
 }
 
 Offscreen::~Offscreen() {
@@ -21,7 +22,7 @@ Offscreen::~Offscreen() {
 bool Offscreen::paint(DisplayObject& root, bool force, const AdView& ads) {
   if (!ok()) return false;
   const bool drew = painter_->paint(root, fitStage(width_, height_, width_, height_), force, true, ads);
-  if (drew) SDL_RenderPresent(renderer_);
+  if (drew) SDL_RenderFlush(renderer_);
   return drew;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <numbers>
 
@@ -13,7 +14,9 @@ namespace stage::sdl {
 namespace {
 
 constexpr int kMaxTextureSide = 4096;
-constexpr std::size_t kArtBudgetBytes = 256u << 20;  // past this, art no object shows is let go
+// Rasterised art kept by default: the looks a screen shows and those it showed last, so going back
+// and forth is quick while a long session holds no more.
+constexpr std::size_t kArtBudgetBytes = 16u << 20;
 
 // Keyed scale near 1 stretches the art drawn at the object's own size; beyond, art is drawn again at
 // steps of a half octave, so an animated zoom stays sharp without rasterising every frame.
@@ -56,11 +59,15 @@ std::string resolve(const std::string& tmpl, const DisplayObject* o) {
 
 struct Painter::Art {
   SDL_Texture* texture = nullptr;
+  SDL_Surface* surface = nullptr;  // drawing into a surface: the pixels; the texture is made if needed
   int w = 0, h = 0;
   bool opaque = false;
+  std::uint64_t shown = 0;  // the last frame it was shown
   ~Art() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (surface != nullptr) SDL_FreeSurface(surface);
   }
+  bool drawable() const { return texture != nullptr || surface != nullptr; }
 };
 
 View fitStage(int outW, int outH, int stageW, int stageH) {
@@ -74,7 +81,8 @@ View fitStage(int outW, int outH, int stageW, int stageH) {
   return v;
 }
 
-Painter::Painter(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(&fonts) {
+Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
+    : renderer_(renderer), fonts_(&fonts), artBudget_(kArtBudgetBytes) {
   quads_.reserve(512);
   drawn_.reserve(512);
   seen_.reserve(512);
@@ -189,7 +197,9 @@ void Painter::emit(DisplayObject& o, const Affine& m, float rasterSx, float rast
     if (s.usesText) s.text = o.text();
     s.art = artFor(sym, &o, mask, w, h);
   }
-  if (s.art && s.art->texture != nullptr) pushQuad(*s.art, sym, m, alpha, tint);
+  if (!s.art) return;
+  s.art->shown = frame_;
+  if (s.art->drawable()) pushQuad(*s.art, sym, m, alpha, tint);
 }
 
 // A look stretched over a stage rectangle, above everything the stage shows: the ads.
@@ -205,15 +215,15 @@ void Painter::overlay(const SymbolDef* sym, const Rect& r, const Affine& m) {
       if (shownOn(sym->look[i], 1)) mask[i / 64] |= std::uint64_t{1} << (i % 64);
     last = artFor(*sym, nullptr, mask, w, h);
   }
-  if (last->texture == nullptr) return;
-  const Affine local{
-      m.a * sx, m.b * sx, m.c * sy, m.d * sy, m.a * r.x + m.c * r.y + m.tx, m.b * r.x + m.d * r.y + m.ty};
+  last->shown = frame_;
+  if (!last->drawable()) return;
+  const Affine local{m.a * sx, m.b * sx, m.c * sy, m.d * sy, m.a * r.x + m.c * r.y + m.tx, m.b * r.x + m.d * r.y + m.ty};
   pushQuad(*last, *sym, local, 1, Tint{});
 }
 
-void Painter::pushQuad(const Art& art, const SymbolDef& sym, const Affine& m, float alpha, const Tint& tint) {
+void Painter::pushQuad(Art& art, const SymbolDef& sym, const Affine& m, float alpha, const Tint& tint) {
   Quad q;
-  q.texture = art.texture;
+  q.art = &art;
   q.textureW = art.w;
   q.textureH = art.h;
   q.opaque = art.opaque;
@@ -316,6 +326,17 @@ std::shared_ptr<Painter::Art> Painter::rasterise(const SymbolDef& sym, const Dis
   art->h = h;
   art->opaque = std::all_of(canvas.pixels(), canvas.pixels() + static_cast<std::size_t>(w) * h,
                             [](std::uint32_t p) { return p >> 24 == 0xff; });
+  if (target_) {
+    art->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (art->surface != nullptr) {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(art->surface->pixels) + static_cast<std::ptrdiff_t>(y) * art->surface->pitch,
+                    canvas.pixels() + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w) * 4);
+      SDL_SetSurfaceBlendMode(art->surface, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceRLE(art->surface, 1);
+    }
+    return art;
+  }
   art->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (art->texture != nullptr) {
     SDL_UpdateTexture(art->texture, nullptr, canvas.pixels(), w * 4);
@@ -340,15 +361,21 @@ void Painter::sweep() {
   // Objects that left the display give up what they showed; art nobody shows goes past the budget.
   if (seen_.size() > seenThisFrame_)
     for (auto it = seen_.begin(); it != seen_.end();) it = it->second.frame == frame_ ? std::next(it) : seen_.erase(it);
-  if (artBytes_ > kArtBudgetBytes)
-    for (auto it = art_.begin(); it != art_.end();) {
-      if (it->second.use_count() == 1) {
-        artBytes_ -= static_cast<std::size_t>(it->second->w) * it->second->h * 4;
-        it = art_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+  // Only new art can push it over; while what is shown alone passes the budget, nothing is scanned again.
+  if (artBytes_ <= artBudget_ || artBytes_ == sweptBytes_) return;
+  // Least recently shown first, until the art fits the budget again.
+  evictScratch_.clear();
+  for (const auto& [key, art] : art_)
+    if (art.use_count() == 1) evictScratch_.emplace_back(art->shown, &key);
+  std::sort(evictScratch_.begin(), evictScratch_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [shown, key] : evictScratch_) {
+    if (artBytes_ <= artBudget_) break;
+    const auto it = art_.find(*key);
+    artBytes_ -= static_cast<std::size_t>(it->second->w) * it->second->h * 4;
+    art_.erase(it);
+  }
+  sweptBytes_ = artBytes_;
 }
 
 void Painter::damage(const Quad& q, const View& view) {
@@ -374,49 +401,76 @@ void Painter::damage(const Quad& q, const View& view) {
   damage_.push_back(b);
 }
 
-void Painter::drawQuad(const Quad& q, bool upright) {
+SDL_Texture* Painter::textureOf(Art& art) {
+  if (art.texture == nullptr && art.surface != nullptr) {
+    art.texture = SDL_CreateTextureFromSurface(renderer_, art.surface);
+    if (art.texture != nullptr) SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
+  }
+  return art.texture;
+}
+
+void Painter::drawQuad(const Quad& q, bool upright, SDL_Surface* target, const SDL_Rect& clip) {
   const float* c = q.corners;
+  const float w = c[2] - c[0], h = c[7] - c[1];
+  const bool ownSize =
+      upright && std::abs(w - static_cast<float>(q.textureW)) < 1 && std::abs(h - static_cast<float>(q.textureH)) < 1;
+  const SDL_BlendMode blend = q.opaque && q.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (ownSize && target != nullptr && q.art->surface != nullptr) {
+    SDL_RenderFlush(renderer_);  // what the renderer has queued lies beneath
+    SDL_Surface* s = q.art->surface;
+    SDL_SetSurfaceColorMod(s, q.r, q.g, q.b);
+    SDL_SetSurfaceAlphaMod(s, q.a);
+    SDL_SetSurfaceBlendMode(s, blend);
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect dst{static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), q.textureW, q.textureH};
+    SDL_BlitSurface(s, nullptr, target, &dst);
+    return;
+  }
+  SDL_Texture* texture = textureOf(*q.art);
+  if (texture == nullptr) return;
   if (upright) {
-    SDL_SetTextureColorMod(q.texture, q.r, q.g, q.b);
-    SDL_SetTextureAlphaMod(q.texture, q.a);
+    SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
+    SDL_SetTextureAlphaMod(texture, q.a);
     // Opaque art at full opacity is copied, not blended.
-    SDL_SetTextureBlendMode(q.texture, q.opaque && q.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const float w = c[2] - c[0], h = c[7] - c[1];
-    if (std::abs(w - static_cast<float>(q.textureW)) < 1 && std::abs(h - static_cast<float>(q.textureH)) < 1) {
+    SDL_SetTextureBlendMode(texture, blend);
+    if (ownSize) {
       // Art drawn at its own size: a plain copy on whole pixels, the fast path of every renderer.
       const SDL_Rect dst{static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), q.textureW,
                          q.textureH};
-      SDL_RenderCopy(renderer_, q.texture, nullptr, &dst);
+      SDL_RenderCopy(renderer_, texture, nullptr, &dst);
     } else {
       const SDL_FRect dst{c[0], c[1], w, h};
-      SDL_RenderCopyF(renderer_, q.texture, nullptr, &dst);
+      SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     }
     return;
   }
-  SDL_SetTextureColorMod(q.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(q.texture, 255);
-  SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   const SDL_Color col{q.r, q.g, q.b, q.a};
   const SDL_Vertex v[4] = {{{c[0], c[1]}, col, {0, 0}},
                            {{c[2], c[3]}, col, {1, 0}},
                            {{c[4], c[5]}, col, {1, 1}},
                            {{c[6], c[7]}, col, {0, 1}}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, q.texture, v, 4, idx, 6);
+  SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
 }
 
 void Painter::draw(const View& view, bool full) {
   const SDL_Rect stageRect{static_cast<int>(view.x), static_cast<int>(view.y), view.width, view.height};
   SDL_RenderSetClipRect(renderer_, nullptr);
+  wholeOutput_ = false;
   if (full) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    wholeOutput_ = true;
     if (stageRect.x > 0 || stageRect.y > 0 || stageRect.w < outW || stageRect.h < outH) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
     }
     damage_.assign(1, Box{stageRect.x, stageRect.y, stageRect.x + stageRect.w, stageRect.y + stageRect.h});
   }
+  SDL_Surface* target = target_ ? target_() : nullptr;
   auto upright = [](const float* c) { return c[1] == c[3] && c[0] == c[6] && c[2] > c[0] && c[7] > c[1]; };
   // An opaque backdrop over the whole stage saves painting it white first.
   const bool backdrop = !quads_.empty() && quads_[0].opaque && quads_[0].a == 255 && upright(quads_[0].corners) &&
@@ -437,10 +491,11 @@ void Painter::draw(const View& view, bool full) {
           std::max({c[1], c[3], c[5], c[7]}) < static_cast<float>(box.y0) - 1 ||
           std::min({c[1], c[3], c[5], c[7]}) > static_cast<float>(box.y1) + 1)
         continue;
-      drawQuad(q, upright(c));
+      drawQuad(q, upright(c), target, clip);
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (target != nullptr) SDL_SetClipRect(target, nullptr);
 }
 
 }  // namespace stage::sdl

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace stage::sdl {
 
@@ -55,8 +57,23 @@ class Painter {
   static constexpr const char* kAdClose = "ad_look_close";
   void useAdLooks(const StageDef& def);
 
+  // Where the renderer is SDL's software one on a surface: art is kept as run-length encoded surfaces
+  // blitted straight onto it, which skips transparent runs and copies opaque ones (several times
+  // faster than the renderer's per-pixel blend); scaled and turned art still goes through the renderer.
+  void drawInto(std::function<SDL_Surface*()> target) { target_ = std::move(target); }
+
   std::size_t rasterised() const { return rasterised_; }  // looks rasterised so far
   std::size_t cached() const { return art_.size(); }
+  std::size_t cachedBytes() const { return artBytes_; }
+  // Past this many bytes of rasterised art, the art shown longest ago that no object shows goes.
+  void setArtBudget(std::size_t bytes) { artBudget_ = bytes; }
+
+  // Where the last paint drew, in output pixels; `wholeOutput` when it cleared the letterbox bars too.
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  const std::vector<Box>& drawnBoxes() const { return damage_; }
+  bool drewWholeOutput() const { return wholeOutput_; }
 
  private:
   struct Art;
@@ -78,7 +95,7 @@ class Painter {
     std::uint64_t frame = 0;
   };
   struct Quad {
-    SDL_Texture* texture = nullptr;
+    Art* art = nullptr;
     int textureW = 0, textureH = 0;
     bool opaque = false;    // every pixel of the art is opaque
     float corners[8] = {};  // top-left, top-right, bottom-right, bottom-left
@@ -90,17 +107,19 @@ class Painter {
             const Tint& tint);
   void emit(DisplayObject& o, const Affine& m, float rasterSx, float rasterSy, float alpha, const Tint& tint);
   void overlay(const SymbolDef* sym, const Rect& r, const Affine& m);
-  void pushQuad(const Art& art, const SymbolDef& sym, const Affine& m, float alpha, const Tint& tint);
+  void pushQuad(Art& art, const SymbolDef& sym, const Affine& m, float alpha, const Tint& tint);
   // `o` gives the texts of {name}s; with none they are empty.
   std::shared_ptr<Art> artFor(const SymbolDef& sym, const DisplayObject* o, const Mask& mask, int w, int h);
   std::shared_ptr<Art> rasterise(const SymbolDef& sym, const DisplayObject* o, const Mask& mask, int w, int h);
   SDL_Surface* image(const std::string& path);
   void draw(const View& view, bool full);
-  void drawQuad(const Quad& q, bool upright);
+  void drawQuad(const Quad& q, bool upright, SDL_Surface* target, const SDL_Rect& clip);
+  SDL_Texture* textureOf(Art& art);
   void damage(const Quad& q, const View& view);
   void sweep();
 
   SDL_Renderer* renderer_;
+  std::function<SDL_Surface*()> target_;
   Fonts* fonts_;
   std::uint64_t frame_ = 0;
   std::size_t seenThisFrame_ = 0;
@@ -110,10 +129,10 @@ class Painter {
   std::size_t artBytes_ = 0;
   std::unordered_map<std::string, SDL_Surface*> images_;
   std::vector<Quad> quads_, drawn_;
-  struct Box {
-    int x0, y0, x1, y1;
-  };
   std::vector<Box> damage_;
+  bool wholeOutput_ = false;
+  std::size_t artBudget_, sweptBytes_ = 0;
+  std::vector<std::pair<std::uint64_t, const std::string*>> evictScratch_;
   View drawnView_;
   bool drewOnce_ = false;
   std::string keyScratch_;

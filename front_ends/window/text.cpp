@@ -103,7 +103,7 @@ FontFiles FontFiles::fromBuild() {
 }
 
 Fonts::Fonts(FontFiles files) : files_(std::move(files)) {
-  if (TTF_WasInit() == 0) TTF_Init();
+  TTF_Init();  // counted: each Fonts' TTF_Quit below undoes its own, so two can live at once
 }
 
 Fonts::~Fonts() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/loader.hpp"
@@ -110,6 +111,26 @@ TEST(Painter, AnUnchangedFrameIsNotDrawnAgainAndArtIsRasterisedOnce) {
   d.st.obj("txt_bilang").setText("ba");
   EXPECT_TRUE(d.out.paint(d.st.root()));
   EXPECT_EQ(d.out.painter().rasterised(), made + 1) << "art shown before comes from the cache";
+}
+
+TEST(Painter, ArtPastTheBudgetGoesLeastRecentlyShownFirstAndNeverWhileShown) {
+  Drawn d;
+  d.st.root().stopAt(1, "tulisan");
+  d.out.paint(d.st.root());
+  const auto shown = d.out.painter().cachedBytes();
+  d.out.painter().setArtBudget(shown);  // room for what the screen shows and nothing more
+  const auto made = d.out.painter().rasterised();
+  for (const char* text : {"bi", "bu", "ba"}) {
+    d.st.obj("txt_bilang").setText(text);
+    ASSERT_TRUE(d.out.paint(d.st.root()));
+    EXPECT_LE(d.out.painter().cachedBytes(), shown) << text;
+  }
+  EXPECT_EQ(d.out.painter().rasterised(), made + 3) << "the text shown first was let go and made again";
+  Offscreen fresh(d.def.width, d.def.height);
+  fresh.paint(d.st.root(), true);
+  EXPECT_EQ(0, std::memcmp(d.out.surface()->pixels, fresh.surface()->pixels,
+                           static_cast<std::size_t>(d.def.width) * d.def.height * 4))
+      << "art on screen is never let go";
 }
 
 TEST(Painter, AnAnimationReusesItsArtFromFrameToFrame) {

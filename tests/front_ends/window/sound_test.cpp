@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -57,6 +58,48 @@ TEST(MixerSound, PlaysOverlapPastTheFirstChannelsAndStopAllHaltsThem) {
     EXPECT_EQ(Mix_Playing(-1), 0);
   }
   std::filesystem::remove(wav);
+}
+
+// Sounds are decoded when they first play; past the budget the least recently played goes, but
+// never one that plays, and a file that cannot be read leaves its sound silent.
+TEST(MixerSound, DecodesOnFirstPlayAndLetsGoPastTheBudgetButNotWhilePlaying) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto dir = std::filesystem::temp_directory_path();
+  stage::StageDef def;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    const auto file = dir / (std::string("hijaiyah_sound_") + name + ".wav");
+    writeWav(file);
+    def.sounds.push_back({name, file.string(), 1000});
+  }
+  def.sounds.push_back({"hilang", (dir / "hijaiyah_no_such_sound.ogg").string(), 1000});
+  std::size_t one = 0;  // a second of sound as the device plays it
+  {
+    stage::sdl::MixerSound sound;
+    sound.open(def);
+    ASSERT_TRUE(sound.audible());
+    EXPECT_EQ(sound.decodedBytes(), 0u) << "nothing is decoded before it plays";
+    sound.play(def.sounds[0]);
+    one = sound.decodedBytes();
+    ASSERT_GT(one, 0u);
+  }
+  {
+    stage::sdl::MixerSound sound;
+    sound.open(def, 2 * one);  // room for two
+    for (int i = 0; i < 3; ++i) sound.play(def.sounds[i]);
+    EXPECT_EQ(sound.decodedBytes(), 3 * one) << "playing sounds are kept past the budget";
+    sound.stopAll();
+    sound.play(def.sounds[2]);
+    sound.play(def.sounds[0]);
+    sound.play(def.sounds[3]);
+    EXPECT_EQ(sound.decodedBytes(), 3 * one) << "b, silent and played longest ago, went; a, c and d play";
+    sound.stopAll();
+    EXPECT_GT(sound.play(def.sounds[4]), 0) << "an unreadable file plays silence";
+    sound.play(def.sounds[1]);
+    EXPECT_EQ(sound.decodedBytes(), 2 * one) << "back within the budget: c, then a, went";
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    sound.stopAll();
+  }
+  for (const auto& s : def.sounds) std::filesystem::remove(s.file);
 }
 
 }  // namespace

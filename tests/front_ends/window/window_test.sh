@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The whole device path: the real window under Xvfb, a click on the fixture's button runs its handler
-# (seen in the trace), and Escape, the back key, closes the app. Skipped (77) only where Xvfb cannot start.
+# (seen in the trace), the window survives being resized, and Escape, the back key, closes the app.
+# PRESENT (auto or gpu) is how frames reach the screen: auto takes the window surface under Xvfb.
+# Skipped (77) only where Xvfb cannot start.
 set -u
 app=$1
 assets=$2
+present=${3:-auto}
 tmp=$(mktemp -d)
 xpid=""
 apid=""
@@ -45,7 +48,7 @@ if [ ! -s "$tmp/display" ]; then
 fi
 export DISPLAY=":$(tr -d '\n' <"$tmp/display")"
 
-SDL_AUDIODRIVER=dummy "$app" --assets "$assets" --trace "$tmp/trace.jsonl" 2>"$tmp/err" &
+SDL_AUDIODRIVER=dummy "$app" --present "$present" --assets "$assets" --trace "$tmp/trace.jsonl" 2>"$tmp/err" &
 apid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Hijaiyah$' 2>/dev/null | head -n 1)
 [ -n "$wid" ] || fail "no window appeared"
@@ -62,6 +65,16 @@ wait_for '"name":"kebtn_ba","event":"Click","object":"btn_ba"' 10 || fail "the c
 [ "$(grep -c '"event":"Click"' "$tmp/trace.jsonl")" = 1 ] || fail "one click gave more than one tap"
 grep -qF '"ev":"text","ms"' "$tmp/trace.jsonl" || fail "the handler did not write its text"
 
+case $present in
+  gpu) want="through the GPU renderer" ;;
+  *) want="changed boxes of the window surface" ;;
+esac
+[ "$(grep -c '^hijaiyah: presenting' "$tmp/err")" = 1 ] && grep -qF "presenting $want" "$tmp/err" ||
+  fail "the app did not say once that it is presenting $want"
+# The window's pixels are made again at a new size; the stage keeps running through it.
+xdotool windowsize --sync "$wid" 333 777 2>/dev/null || xdotool windowsize "$wid" 333 777
+sleep 0.5
+kill -0 "$apid" 2>/dev/null || fail "the app died when its window was resized"
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$apid" 2>/dev/null || break
@@ -73,4 +86,4 @@ status=$?
 apid=""
 [ "$status" = 0 ] || fail "the app exited with $status"
 grep -qF '"ev":"exit"' "$tmp/trace.jsonl" || fail "the trace has no exit"
-echo "ok   window: click at $bx,$by ran kebtn_ba; Escape closed the app"
+echo "ok   window ($present): click at $bx,$by ran kebtn_ba; resized; Escape closed the app"
