@@ -310,8 +310,6 @@ void Stage::pointerDown(float x, float y) {
   if (pressIgnored_) return;
   const int frame = root_->currentFrame();
   const bool cover = ads().view().interstitial;
-  pressX_ = x;
-  pressY_ = y;
   if (overlay_ != nullptr && overlay_->pointerDown(x, y)) {
     noteChange(frame, cover, x, y);
     return;

@@ -261,7 +261,6 @@ class Stage {
 
   std::uint64_t pressSerial_ = 0;
   std::weak_ptr<DisplayObject> pressed_;
-  float pressX_ = 0, pressY_ = 0;
   bool pressIgnored_ = false;  // the press under way reaches nothing, nor will its release
   // When and where the last input changed the screen (the main timeline's frame, or an ad's cover).
   std::int64_t changedUs_ = std::numeric_limits<std::int64_t>::min() / 2;
