@@ -60,6 +60,7 @@ std::string resolve(const std::string& tmpl, const DisplayObject* o) {
 struct Painter::Art {
   SDL_Texture* texture = nullptr;
   SDL_Surface* surface = nullptr;  // drawing into a surface: the pixels; the texture is made if needed
+  std::vector<std::uint32_t> mapped;  // drawing into a surface, once scaled or turned: premultiplied, in a transparent border
   int w = 0, h = 0;
   bool opaque = false;
   std::uint64_t shown = 0;  // the last frame it was shown
@@ -401,6 +402,25 @@ void Painter::damage(const Quad& q, const View& view) {
   damage_.push_back(b);
 }
 
+const std::vector<std::uint32_t>& Painter::mappedOf(Art& art) {
+  if (art.mapped.empty() && art.surface != nullptr && SDL_LockSurface(art.surface) == 0) {
+    const int stride = art.w + 2;
+    art.mapped.assign(static_cast<std::size_t>(stride) * (art.h + 2), 0);
+    for (int y = 0; y < art.h; ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(art.surface->pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * art.surface->pitch);
+      std::uint32_t* out = art.mapped.data() + static_cast<std::ptrdiff_t>(y + 1) * stride + 1;
+      for (int x = 0; x < art.w; ++x) {  // premultiplied, so sampling between texels needs no division
+        const std::uint32_t p = in[x], a = p >> 24;
+        auto ch = [&](int shift) { return (((p >> shift) & 0xff) * a + 127) / 255 << shift; };
+        out[x] = a << 24 | ch(16) | ch(8) | ch(0);
+      }
+    }
+    SDL_UnlockSurface(art.surface);
+  }
+  return art.mapped;
+}
+
 SDL_Texture* Painter::textureOf(Art& art) {
   if (art.texture == nullptr && art.surface != nullptr) {
     art.texture = SDL_CreateTextureFromSurface(renderer_, art.surface);
@@ -424,6 +444,24 @@ void Painter::drawQuad(const Quad& q, bool upright, SDL_Surface* target, const S
     SDL_SetClipRect(target, &clip);
     SDL_Rect dst{static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), q.textureW, q.textureH};
     SDL_BlitSurface(s, nullptr, target, &dst);
+    return;
+  }
+  // Turned onto a 32-bit surface: sampled here, linearly as on the GPU and over twice as fast as the
+  // software renderer's triangles (the nearest texel, a general blend per pixel). Its upright stretch
+  // is quicker than this and stays.
+  if (!upright && target != nullptr && q.art->surface != nullptr && target->format->BytesPerPixel == 4 &&
+      target->format->Rmask == 0xff0000 && target->format->Gmask == 0xff00 && target->format->Bmask == 0xff &&
+      target->pitch % 4 == 0) {
+    const std::vector<std::uint32_t>& src = mappedOf(*q.art);
+    if (src.empty()) return;
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockSurface(target) != 0) return;
+    const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+    const int x1 = std::min(clip.x + clip.w, target->w), y1 = std::min(clip.y + clip.h, target->h);
+    const Target t{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, x0, y0, x1, y1};
+    const std::uint8_t mod[4] = {q.r, q.g, q.b, q.a};
+    if (x0 < x1 && y0 < y1) drawMapped(t, src.data(), q.textureW, q.textureH, c, mod);
+    SDL_UnlockSurface(target);
     return;
   }
   SDL_Texture* texture = textureOf(*q.art);

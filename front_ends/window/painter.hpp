@@ -115,6 +115,7 @@ class Painter {
   void draw(const View& view, bool full);
   void drawQuad(const Quad& q, bool upright, SDL_Surface* target, const SDL_Rect& clip);
   SDL_Texture* textureOf(Art& art);
+  const std::vector<std::uint32_t>& mappedOf(Art& art);
   void damage(const Quad& q, const View& view);
   void sweep();
 
