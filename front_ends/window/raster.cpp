@@ -93,17 +93,28 @@ float signedArea(const Contour& c) {
 }  // namespace
 
 void Canvas::blend(std::size_t i, Color c, float coverage) {
-  const float sa = static_cast<float>(c.a) / 255.0f * coverage;
+  const float sa = static_cast<float>(c.a) * (1 / 255.0f) * coverage;
   if (sa <= 0) return;
   const std::uint32_t d = px_[i];
-  const float da = static_cast<float>(d >> 24) / 255.0f;
+  const std::uint32_t rgb = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+  // Nothing beneath, or the colour covers it all: the colour itself, most pixels of a look.
+  if (d >> 24 == 0) {
+    px_[i] = static_cast<std::uint32_t>(sa * 255 + 0.5f) << 24 | rgb;
+    return;
+  }
+  if (sa >= 1) {
+    px_[i] = 0xff000000u | rgb;
+    return;
+  }
+  const float da = static_cast<float>(d >> 24) * (1 / 255.0f);
   const float oa = sa + da * (1 - sa);
+  const float ks = sa / oa, kd = da * (1 - sa) / oa;
+  // Every term is positive, so adding a half and truncating rounds.
   auto channel = [&](std::uint8_t s, int shift) {
     const float dc = static_cast<float>((d >> shift) & 0xff);
-    return static_cast<std::uint32_t>(std::lround((static_cast<float>(s) * sa + dc * da * (1 - sa)) / oa)) << shift;
+    return static_cast<std::uint32_t>(static_cast<float>(s) * ks + dc * kd + 0.5f) << shift;
   };
-  px_[i] =
-      static_cast<std::uint32_t>(std::lround(oa * 255)) << 24 | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
+  px_[i] = static_cast<std::uint32_t>(oa * 255 + 0.5f) << 24 | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
 }
 
 void Canvas::fill(const Path& path, Color c) {
@@ -117,18 +128,20 @@ void Canvas::fill(const Path& path, Color c) {
   const int rowEnd = static_cast<int>(std::clamp(std::ceil(yMax) + 1, 0.0f, fh));
   if (rowFirst >= rowEnd) return;
   const auto stride = static_cast<std::size_t>(w_) + 2;
-  acc_.assign(stride * static_cast<std::size_t>(h_), 0.0f);
+  // Kept zero between fills: each fill clears the rows it read, the only ones its edges reach.
+  acc_.resize(stride * static_cast<std::size_t>(h_), 0.0f);
   for (const auto& contour : path)
     for (std::size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++)
       accumulateEdge(acc_, w_, h_, contour[j], contour[i]);
   for (int y = rowFirst; y < rowEnd; ++y) {
-    const float* row = acc_.data() + static_cast<std::size_t>(y) * stride;
+    float* row = acc_.data() + static_cast<std::size_t>(y) * stride;
     float sum = 0;
     for (int x = 0; x < w_; ++x) {
       sum += row[x];
       const float cov = std::min(1.0f, std::abs(sum));
       if (cov > 1.0f / 512) blend(static_cast<std::size_t>(y) * w_ + x, c, cov);
     }
+    std::fill(row, row + stride, 0.0f);
   }
 }
 
