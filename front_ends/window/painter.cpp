@@ -17,6 +17,7 @@ constexpr int kMaxTextureSide = 4096;
 // Rasterised art kept by default: the looks a screen shows and those it showed last, so going back
 // and forth is quick while a long session holds no more.
 constexpr std::size_t kArtBudgetBytes = 16u << 20;
+constexpr long kRunLengthMaxPixels = 512 * 512;
 
 // Keyed scale near 1 stretches the art drawn at the object's own size; beyond, art is drawn again at
 // steps of a half octave, so an animated zoom stays sharp without rasterising every frame.
@@ -60,6 +61,7 @@ std::string resolve(const std::string& tmpl, const DisplayObject* o) {
 struct Painter::Art {
   SDL_Texture* texture = nullptr;
   SDL_Surface* surface = nullptr;  // drawing into a surface: the pixels; the texture is made if needed
+  std::vector<std::uint32_t> mapped;  // drawing into a surface, once scaled or turned: premultiplied, in a transparent border
   int w = 0, h = 0;
   bool opaque = false;
   std::uint64_t shown = 0;  // the last frame it was shown
@@ -233,6 +235,16 @@ void Painter::pushQuad(Art& art, const SymbolDef& sym, const Affine& m, float al
     q.corners[2 * i] = m.a * xs[i] + m.c * ys[i] + m.tx;
     q.corners[2 * i + 1] = m.b * xs[i] + m.d * ys[i] + m.ty;
   }
+  // Upright art at its own size is drawn on whole pixels; held there, a drift of less than a pixel
+  // leaves the quad as it was, and nothing is drawn again until it lands on the next pixel.
+  const float* c = q.corners;
+  if (c[1] == c[3] && c[0] == c[6] && std::abs(c[2] - c[0] - static_cast<float>(art.w)) < 1 &&
+      std::abs(c[7] - c[1] - static_cast<float>(art.h)) < 1) {
+    const auto x = static_cast<float>(std::lround(c[0])), y = static_cast<float>(std::lround(c[1]));
+    const auto w = static_cast<float>(art.w), h = static_cast<float>(art.h);
+    const float snapped[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    std::copy(snapped, snapped + 8, q.corners);
+  }
   auto byte = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
   q.r = byte(tint.r);
   q.g = byte(tint.g);
@@ -333,7 +345,9 @@ std::shared_ptr<Painter::Art> Painter::rasterise(const SymbolDef& sym, const Dis
         std::memcpy(static_cast<std::uint8_t*>(art->surface->pixels) + static_cast<std::ptrdiff_t>(y) * art->surface->pitch,
                     canvas.pixels() + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w) * 4);
       SDL_SetSurfaceBlendMode(art->surface, SDL_BLENDMODE_BLEND);
-      SDL_SetSurfaceRLE(art->surface, 1);
+      // A clipped RLE blit walks every run above and left of the clip: worth it for small art, not
+      // for a backdrop larger than the stage of which each frame draws a box or two.
+      if (static_cast<long>(w) * h <= kRunLengthMaxPixels) SDL_SetSurfaceRLE(art->surface, 1);
     }
     return art;
   }
@@ -401,6 +415,25 @@ void Painter::damage(const Quad& q, const View& view) {
   damage_.push_back(b);
 }
 
+const std::vector<std::uint32_t>& Painter::mappedOf(Art& art) {
+  if (art.mapped.empty() && art.surface != nullptr && SDL_LockSurface(art.surface) == 0) {
+    const int stride = art.w + 2;
+    art.mapped.assign(static_cast<std::size_t>(stride) * (art.h + 2), 0);
+    for (int y = 0; y < art.h; ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(art.surface->pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * art.surface->pitch);
+      std::uint32_t* out = art.mapped.data() + static_cast<std::ptrdiff_t>(y + 1) * stride + 1;
+      for (int x = 0; x < art.w; ++x) {  // premultiplied, so sampling between texels needs no division
+        const std::uint32_t p = in[x], a = p >> 24;
+        auto ch = [&](int shift) { return (((p >> shift) & 0xff) * a + 127) / 255 << shift; };
+        out[x] = a << 24 | ch(16) | ch(8) | ch(0);
+      }
+    }
+    SDL_UnlockSurface(art.surface);
+  }
+  return art.mapped;
+}
+
 SDL_Texture* Painter::textureOf(Art& art) {
   if (art.texture == nullptr && art.surface != nullptr) {
     art.texture = SDL_CreateTextureFromSurface(renderer_, art.surface);
@@ -415,6 +448,25 @@ void Painter::drawQuad(const Quad& q, bool upright, SDL_Surface* target, const S
   const bool ownSize =
       upright && std::abs(w - static_cast<float>(q.textureW)) < 1 && std::abs(h - static_cast<float>(q.textureH)) < 1;
   const SDL_BlendMode blend = q.opaque && q.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  const bool rgb32 = target != nullptr && target->format->BytesPerPixel == 4 && target->format->Rmask == 0xff0000 &&
+                     target->format->Gmask == 0xff00 && target->format->Bmask == 0xff && target->pitch % 4 == 0;
+  if (ownSize && rgb32 && blend == SDL_BLENDMODE_NONE && q.r == 255 && q.g == 255 && q.b == 255 &&
+      q.art->surface != nullptr && !SDL_MUSTLOCK(q.art->surface)) {
+    // Opaque art onto an xRGB window surface: rows copied as they are. SDL would convert each pixel,
+    // the alpha byte being all that differs, and the backdrop under every changed box comes this way.
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockSurface(target) != 0) return;
+    const SDL_Surface* s = q.art->surface;
+    const int dx = static_cast<int>(std::lround(c[0])), dy = static_cast<int>(std::lround(c[1]));
+    const int x0 = std::max({clip.x, 0, dx}), x1 = std::min({clip.x + clip.w, target->w, dx + s->w});
+    const int y0 = std::max({clip.y, 0, dy}), y1 = std::min({clip.y + clip.h, target->h, dy + s->h});
+    for (int y = y0; x0 < x1 && y < y1; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(y) * target->pitch + x0 * 4,
+                  static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y - dy) * s->pitch + (x0 - dx) * 4,
+                  static_cast<std::size_t>(x1 - x0) * 4);
+    SDL_UnlockSurface(target);
+    return;
+  }
   if (ownSize && target != nullptr && q.art->surface != nullptr) {
     SDL_RenderFlush(renderer_);  // what the renderer has queued lies beneath
     SDL_Surface* s = q.art->surface;
@@ -424,6 +476,22 @@ void Painter::drawQuad(const Quad& q, bool upright, SDL_Surface* target, const S
     SDL_SetClipRect(target, &clip);
     SDL_Rect dst{static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), q.textureW, q.textureH};
     SDL_BlitSurface(s, nullptr, target, &dst);
+    return;
+  }
+  // Turned onto a 32-bit surface: sampled here, linearly as on the GPU and over twice as fast as the
+  // software renderer's triangles (the nearest texel, a general blend per pixel). Its upright stretch
+  // is quicker than this and stays.
+  if (!upright && rgb32 && q.art->surface != nullptr) {
+    const std::vector<std::uint32_t>& src = mappedOf(*q.art);
+    if (src.empty()) return;
+    SDL_RenderFlush(renderer_);
+    if (SDL_LockSurface(target) != 0) return;
+    const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
+    const int x1 = std::min(clip.x + clip.w, target->w), y1 = std::min(clip.y + clip.h, target->h);
+    const Target t{static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, x0, y0, x1, y1};
+    const std::uint8_t mod[4] = {q.r, q.g, q.b, q.a};
+    if (x0 < x1 && y0 < y1) drawMapped(t, src.data(), q.textureW, q.textureH, c, mod);
+    SDL_UnlockSurface(target);
     return;
   }
   SDL_Texture* texture = textureOf(*q.art);

@@ -57,9 +57,9 @@ class Painter {
   static constexpr const char* kAdClose = "ad_look_close";
   void useAdLooks(const StageDef& def);
 
-  // Where the renderer is SDL's software one on a surface: art is kept as run-length encoded surfaces
-  // blitted straight onto it, which skips transparent runs and copies opaque ones (several times
-  // faster than the renderer's per-pixel blend); scaled and turned art still goes through the renderer.
+  // Where the renderer is SDL's software one on a surface: art is kept as surfaces drawn straight onto
+  // it (opaque art copied, small art run-length encoded, turned art sampled by drawMapped), several
+  // times faster than the renderer's per-pixel blend; upright scaled art still goes through the renderer.
   void drawInto(std::function<SDL_Surface*()> target) { target_ = std::move(target); }
 
   std::size_t rasterised() const { return rasterised_; }  // looks rasterised so far
@@ -115,6 +115,7 @@ class Painter {
   void draw(const View& view, bool full);
   void drawQuad(const Quad& q, bool upright, SDL_Surface* target, const SDL_Rect& clip);
   SDL_Texture* textureOf(Art& art);
+  const std::vector<std::uint32_t>& mappedOf(Art& art);
   void damage(const Quad& q, const View& view);
   void sweep();
 

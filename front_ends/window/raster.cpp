@@ -93,17 +93,28 @@ float signedArea(const Contour& c) {
 }  // namespace
 
 void Canvas::blend(std::size_t i, Color c, float coverage) {
-  const float sa = static_cast<float>(c.a) / 255.0f * coverage;
+  const float sa = static_cast<float>(c.a) * (1 / 255.0f) * coverage;
   if (sa <= 0) return;
   const std::uint32_t d = px_[i];
-  const float da = static_cast<float>(d >> 24) / 255.0f;
+  const std::uint32_t rgb = static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+  // Nothing beneath, or the colour covers it all: the colour itself, most pixels of a look.
+  if (d >> 24 == 0) {
+    px_[i] = static_cast<std::uint32_t>(sa * 255 + 0.5f) << 24 | rgb;
+    return;
+  }
+  if (sa >= 1) {
+    px_[i] = 0xff000000u | rgb;
+    return;
+  }
+  const float da = static_cast<float>(d >> 24) * (1 / 255.0f);
   const float oa = sa + da * (1 - sa);
+  const float ks = sa / oa, kd = da * (1 - sa) / oa;
+  // Every term is positive, so adding a half and truncating rounds.
   auto channel = [&](std::uint8_t s, int shift) {
     const float dc = static_cast<float>((d >> shift) & 0xff);
-    return static_cast<std::uint32_t>(std::lround((static_cast<float>(s) * sa + dc * da * (1 - sa)) / oa)) << shift;
+    return static_cast<std::uint32_t>(static_cast<float>(s) * ks + dc * kd + 0.5f) << shift;
   };
-  px_[i] =
-      static_cast<std::uint32_t>(std::lround(oa * 255)) << 24 | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
+  px_[i] = static_cast<std::uint32_t>(oa * 255 + 0.5f) << 24 | channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
 }
 
 void Canvas::fill(const Path& path, Color c) {
@@ -117,18 +128,20 @@ void Canvas::fill(const Path& path, Color c) {
   const int rowEnd = static_cast<int>(std::clamp(std::ceil(yMax) + 1, 0.0f, fh));
   if (rowFirst >= rowEnd) return;
   const auto stride = static_cast<std::size_t>(w_) + 2;
-  acc_.assign(stride * static_cast<std::size_t>(h_), 0.0f);
+  // Kept zero between fills: each fill clears the rows it read, the only ones its edges reach.
+  acc_.resize(stride * static_cast<std::size_t>(h_), 0.0f);
   for (const auto& contour : path)
     for (std::size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++)
       accumulateEdge(acc_, w_, h_, contour[j], contour[i]);
   for (int y = rowFirst; y < rowEnd; ++y) {
-    const float* row = acc_.data() + static_cast<std::size_t>(y) * stride;
+    float* row = acc_.data() + static_cast<std::size_t>(y) * stride;
     float sum = 0;
     for (int x = 0; x < w_; ++x) {
       sum += row[x];
       const float cov = std::min(1.0f, std::abs(sum));
       if (cov > 1.0f / 512) blend(static_cast<std::size_t>(y) * w_ + x, c, cov);
     }
+    std::fill(row, row + stride, 0.0f);
   }
 }
 
@@ -150,6 +163,92 @@ void Canvas::over(SDL_Surface* s, int x, int y, float alpha) {
     }
   }
   SDL_UnlockSurface(s);
+}
+
+void drawMapped(const Target& dst, const std::uint32_t* src, int w, int h, const float corners[8],
+                const std::uint8_t mod[4]) {
+  if (w <= 0 || h <= 0) return;
+  const float* c = corners;
+  // Per texel of u and of v, how far the art's edges run on the target; inverted for each pixel's centre.
+  const float exx = (c[2] - c[0]) / static_cast<float>(w), exy = (c[3] - c[1]) / static_cast<float>(w);
+  const float eyx = (c[6] - c[0]) / static_cast<float>(h), eyy = (c[7] - c[1]) / static_cast<float>(h);
+  const float det = exx * eyy - exy * eyx;
+  if (!std::isfinite(det) || std::abs(det) < 1e-6f) return;
+  const float dudx = eyy / det, dudy = -eyx / det, dvdx = -exy / det, dvdy = exx / det;
+  float fx0 = c[0], fx1 = c[0], fy0 = c[1], fy1 = c[1];
+  for (int i = 1; i < 4; ++i) {
+    fx0 = std::min(fx0, c[2 * i]), fx1 = std::max(fx1, c[2 * i]);
+    fy0 = std::min(fy0, c[2 * i + 1]), fy1 = std::max(fy1, c[2 * i + 1]);
+  }
+  if (!(std::isfinite(fx0) && std::isfinite(fx1) && std::isfinite(fy0) && std::isfinite(fy1))) return;
+  // Clamped while still floats; a pixel's texel coordinates may run half a texel past the art each side.
+  auto clampTo = [](float f, int lo, int hi) {
+    return static_cast<int>(std::clamp(f, static_cast<float>(lo), static_cast<float>(hi)));
+  };
+  const int bx0 = clampTo(std::floor(fx0) - 1, dst.x0, dst.x1), bx1 = clampTo(std::ceil(fx1) + 1, dst.x0, dst.x1);
+  const int by0 = clampTo(std::floor(fy0) - 1, dst.y0, dst.y1), by1 = clampTo(std::ceil(fy1) + 1, dst.y0, dst.y1);
+  const int stride = w + 2;
+  // Texel coordinates plus a half, in 16.16 fixed point: inside (0, w + 1) the four texels around a
+  // point lie in the bordered art, the whole part being the one to its upper left.
+  constexpr float kOne = 65536;
+  const auto uMax = static_cast<std::int64_t>(w + 1) << 16, vMax = static_cast<std::int64_t>(h + 1) << 16;
+  const auto du = static_cast<std::int64_t>(std::lround(dudx * kOne)), dv = static_cast<std::int64_t>(std::lround(dvdx * kOne));
+  const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255;
+  const std::uint32_t ma = mod[3] + (mod[3] >> 7);  // 0..256
+  // a + (b - a) * f / 256 on the two bytes of each half (f 0..256): red and blue, then alpha and green.
+  auto lerp = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t rb = ((a & 0xff00ff) * (256 - f) + (b & 0xff00ff) * f) >> 8 & 0xff00ff;
+    const std::uint32_t ag = (((a >> 8) & 0xff00ff) * (256 - f) + ((b >> 8) & 0xff00ff) * f) & 0xff00ff00;
+    return rb | ag;
+  };
+  auto scale = [](std::uint32_t p, std::uint32_t f) {  // every channel times f / 256
+    return (((p & 0xff00ff) * f) >> 8 & 0xff00ff) | ((((p >> 8) & 0xff00ff) * f) & 0xff00ff00);
+  };
+  for (int y = by0; y < by1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f - c[1];
+    const float px = static_cast<float>(bx0) + 0.5f - c[0];
+    const float uf = px * dudx + py * dudy + 0.5f, vf = px * dvdx + py * dvdy + 0.5f;
+    // Where the row's u and v stay inside the art: the pixels between lo and hi after bx0.
+    float lo = 0, hi = static_cast<float>(bx1 - bx0);
+    auto span = [&](float at0, float step, float limit) {
+      if (step == 0) {
+        if (!(at0 > 0 && at0 < limit)) lo = 1, hi = 0;
+        return;
+      }
+      float a = -at0 / step, b = (limit - at0) / step;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, a), hi = std::min(hi, b);
+    };
+    span(uf, dudx, static_cast<float>(w + 1));
+    span(vf, dvdx, static_cast<float>(h + 1));
+    if (!(lo < hi)) continue;
+    const int xs = bx0 + std::max(0, static_cast<int>(std::ceil(lo)) - 1);
+    const int xe = std::min(bx1, bx0 + static_cast<int>(std::floor(hi)) + 2);
+    const float k = static_cast<float>(xs - bx0);
+    auto u = static_cast<std::int64_t>(std::lround((uf + k * dudx) * kOne));
+    auto v = static_cast<std::int64_t>(std::lround((vf + k * dvdx) * kOne));
+    std::uint32_t* row = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch;
+    for (int x = xs; x < xe; ++x, u += du, v += dv) {
+      if (u <= 0 || u >= uMax || v <= 0 || v >= vMax) continue;
+      const auto iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
+      const std::uint32_t* t = src + static_cast<std::ptrdiff_t>(iv) * stride + iu;
+      const std::uint32_t p00 = t[0], p01 = t[1], p10 = t[stride], p11 = t[stride + 1];
+      if ((p00 | p01 | p10 | p11) == 0) continue;  // all four transparent
+      const auto fu = static_cast<std::uint32_t>((u >> 8) & 0xff), fv = static_cast<std::uint32_t>((v >> 8) & 0xff);
+      // Inside a flat colour the four are alike and nothing needs mixing.
+      std::uint32_t s = (p00 == p01 && p00 == p10 && p00 == p11) ? p00 : lerp(lerp(p00, p01, fu), lerp(p10, p11, fu), fv);
+      if (!plain) {
+        const std::uint32_t r = ((s >> 16) & 0xff) * mod[0] / 255, g = ((s >> 8) & 0xff) * mod[1] / 255,
+                            b = (s & 0xff) * mod[2] / 255;
+        s = (s & 0xff000000) | r << 16 | g << 8 | b;
+      }
+      if (ma != 256) s = scale(s, ma);
+      const std::uint32_t sa = s >> 24;
+      if (sa == 0) continue;
+      // Premultiplied over: the target keeps (255 - alpha) / 255 of itself.
+      row[x] = sa == 255 ? s : s + scale(row[x], 256 - (sa + (sa >> 7)));
+    }
+  }
 }
 
 Contour rectContour(float x, float y, float w, float h, float radius, float pixelsPerUnit) {

@@ -37,6 +37,19 @@ class Canvas {
   std::vector<float> acc_;  // reused coverage accumulation
 };
 
+// Art laid over a 32-bit xRGB/ARGB target through any affine map, sampled bilinearly. `src` is w x h
+// premultiplied ARGB texels inside a border of one transparent texel on each side, so the edges fade
+// out over a pixel as the GPU renderer's linear filtering does; `corners` are
+// where the art's top-left, top-right, bottom-right and bottom-left land. Only pixels inside `clip`
+// (x0, y0, x1, y1, within the target) are touched; `mod` scales red, green, blue and alpha (0..255).
+struct Target {
+  std::uint32_t* pixels;
+  int pitch;  // in pixels
+  int x0, y0, x1, y1;
+};
+void drawMapped(const Target& dst, const std::uint32_t* src, int w, int h, const float corners[8],
+                const std::uint8_t mod[4]);
+
 // Outlines, in whatever units the points are given; segments are fine enough for `pixelsPerUnit`.
 Contour rectContour(float x, float y, float w, float h, float radius, float pixelsPerUnit);
 Contour ellipseContour(float x, float y, float w, float h, float pixelsPerUnit);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/loader.hpp"
 #include "engine/stage.hpp"
@@ -264,6 +266,51 @@ TEST(Raster, FillsOnAnyCanvasWithEdgesAnywhere) {
       for (int i = 0; i < size[0] * size[1]; ++i) off += static_cast<int>(canvas.pixels()[i] >> 24) != c.alpha;
       EXPECT_EQ(off, 0) << c.what << " on " << size[0] << "x" << size[1];
     }
+}
+
+// Art laid through a map: at its own size and turned a quarter it lands texel for texel where its
+// corners say; under any corners, hostile ones too, nothing outside the clip is touched.
+TEST(Raster, MappedArtLandsWhereItsCornersSayAndNowhereOutsideTheClip) {
+  constexpr int kW = 6, kH = 4, kSide = 40;
+  constexpr std::uint32_t kUntouched = 0x12345678;
+  std::vector<std::uint32_t> art((kW + 2) * (kH + 2), 0);  // opaque texels in a transparent border
+  auto texel = [](int x, int y) { return 0xff000000u | static_cast<std::uint32_t>(x * 40) << 16 | (y * 60u) << 8 | 7u; };
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) art[(y + 1) * (kW + 2) + x + 1] = texel(x, y);
+  const std::uint8_t plain[4] = {255, 255, 255, 255};
+  struct Case {
+    const char* what;
+    float corners[8];
+    int dx, dy, ux, uy, vx, vy;  // texel (x, y) lands at (dx + ux x + vx y, dy + uy x + vy y); ux 0: not checked
+  };
+  constexpr float kNan = NAN, kInf = INFINITY;
+  const Case cases[] = {
+      {"own size", {10, 10, 16, 10, 16, 14, 10, 14}, 10, 10, 1, 0, 0, 1},
+      {"a quarter turn", {20, 10, 20, 16, 16, 16, 16, 10}, 19, 10, 0, 1, -1, 0},
+      {"over everything", {-1e6f, -1e6f, 1e6f, -1e6f, 1e6f, 1e6f, -1e6f, 1e6f}, 0, 0, 0, 0, 0, 0},
+      {"far off", {-1e30f, 5, 1e30f, 5, 1e30f, 1e30f, -1e30f, 1e30f}, 0, 0, 0, 0, 0, 0},
+      {"not a number", {kNan, 0, 10, 0, 10, 10, 0, 10}, 0, 0, 0, 0, 0, 0},
+      {"at infinity", {0, 0, kInf, 0, kInf, kInf, 0, kInf}, 0, 0, 0, 0, 0, 0},
+      {"flat", {8, 8, 30, 8, 30, 8, 8, 8}, 0, 0, 0, 0, 0, 0},
+      {"a sliver turned", {5, 5, 35, 35.001f, 35, 35.002f, 5, 5.001f}, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> px(kSide * kSide, kUntouched);
+    const stage::sdl::Target t{px.data(), kSide, 5, 5, 35, 35};
+    stage::sdl::drawMapped(t, art.data(), kW, kH, c.corners, plain);
+    int outside = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (x < 5 || x >= 35 || y < 5 || y >= 35) outside += px[y * kSide + x] != kUntouched;
+    EXPECT_EQ(outside, 0) << c.what;
+    if (c.ux == 0 && c.uy == 0) continue;
+    int landed = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        landed += px[(c.dy + c.uy * x + c.vy * y) * kSide + c.dx + c.ux * x + c.vx * y] == texel(x, y);
+    EXPECT_EQ(landed, kW * kH) << c.what;
+    EXPECT_EQ(std::count(px.begin(), px.end(), kUntouched), kSide * kSide - kW * kH) << c.what << ": only the art";
+  }
 }
 
 TEST(View, TheStageFitsTheWindowCentredWithBars) {
